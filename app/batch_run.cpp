@@ -1,0 +1,79 @@
+#include "app/batch_run.h"
+
+#include <cstdio>
+#include <memory>
+
+#include <QGuiApplication>
+
+#include "app/command_line.h"
+#include "app/printer_choice.h"
+#include "engine/report_error.h"
+#include "passes/count_pages_pass.h"
+#include "surface/stderr_environment.h"
+
+namespace cellprint {
+namespace {
+
+void printLine(std::FILE* stream, const QString& text) {
+  std::fprintf(stream, "%s\n", text.toUtf8().constData());
+}
+
+int badCommandLine(const QString& error) {
+  printLine(stderr, QStringLiteral("cellprint: %1").arg(error));
+  printLine(stderr, usageLine());
+  return kExitBadCommandLine;
+}
+
+// Standard error of a batch run carries our messages, one line each; Qt's own
+// notes about its environment would only confuse the calling program.
+void keepQtQuiet(QtMsgType type, const QMessageLogContext&, const QString& message) {
+  if (type == QtCriticalMsg || type == QtFatalMsg) printLine(stderr, QStringLiteral("cellprint: ") + message);
+}
+
+// Batch runs never open a window: Qt runs on its offscreen platform.
+std::unique_ptr<QGuiApplication> startOffscreenApplication(int& argc, char** argv) {
+  qInstallMessageHandler(keepQtQuiet);
+  const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+  if (platform != "offscreen" && platform != "minimal") qputenv("QT_QPA_PLATFORM", "offscreen");
+  return std::make_unique<QGuiApplication>(argc, argv);
+}
+
+int runCount(int& argc, char** argv, const CommandLine& line) {
+  const QString fileName = line.reportFileName();
+  if (fileName.isEmpty()) return badCommandLine(QStringLiteral("--count needs a script named with -f FILE"));
+  // The print system is asked only when a printer, not a file, sets the page.
+  std::unique_ptr<QGuiApplication> application;
+  if (line.pdfPath.isEmpty() && line.pngPattern.isEmpty()) application = startOffscreenApplication(argc, argv);
+  PrinterChoice choice = choosePrinter(line);
+  if (!choice.error.isEmpty()) return badCommandLine(choice.error);
+  if (auto orientation = line.orientation()) choice.printer->setOrientation(*orientation);
+  StderrEnvironment environment;
+  try {
+    const auto pages = countPages(fileName, *choice.printer, environment, EmptyNameRule::Silent, line.encoding);
+    printLine(stdout, QString::number(pages.value_or(1)));
+    return kExitDone;
+  } catch (const ReportError& error) {
+    printLine(stderr, error.describe());
+    return kExitReportFailed;
+  }
+}
+
+}  // namespace
+
+int runFromCommandLine(int& argc, char** argv, const QStringList& arguments) {
+  const ParsedCommandLine parsed = parseCommandLine(arguments);
+  if (!parsed.error.isEmpty()) return badCommandLine(parsed.error);
+  const CommandLine& line = parsed.line;
+  if (line.help) {
+    std::fputs(helpText().toUtf8().constData(), stdout);
+    return kExitDone;
+  }
+  if (line.version) {
+    printLine(stdout, QStringLiteral("cellprint " CELLPRINT_VERSION));
+    return kExitDone;
+  }
+  if (line.count) return runCount(argc, argv, line);
+  return badCommandLine(QStringLiteral("nothing to do: this version counts pages only (--count)"));
+}
+
+}  // namespace cellprint

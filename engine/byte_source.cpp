@@ -1,0 +1,78 @@
+#include "engine/byte_source.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include <QFile>
+
+#include "engine/report_error.h"
+
+namespace cellprint {
+namespace {
+
+class FileSource final : public ByteSource {
+ public:
+  FileSource(int fd, QString path) : fd_(fd), path_(std::move(path)) {}
+  ~FileSource() override { ::close(fd_); }
+  FileSource(const FileSource&) = delete;
+  FileSource& operator=(const FileSource&) = delete;
+
+  std::size_t read(char* buffer, std::size_t size) override {
+    for (;;) {
+      ssize_t n = ::read(fd_, buffer, size);
+      if (n >= 0) return static_cast<std::size_t>(n);
+      if (errno == EINTR) continue;
+      throw ReportError(QStringLiteral("Cannot read file %1: %2")
+                            .arg(path_, QString::fromLocal8Bit(std::strerror(errno))));
+    }
+  }
+
+ private:
+  int fd_;
+  QString path_;
+};
+
+class MemorySource final : public ByteSource {
+ public:
+  explicit MemorySource(std::string bytes) : bytes_(std::move(bytes)) {}
+  std::size_t read(char* buffer, std::size_t size) override {
+    std::size_t n = std::min(size, bytes_.size() - offset_);
+    std::memcpy(buffer, bytes_.data() + offset_, n);
+    offset_ += n;
+    return n;
+  }
+
+ private:
+  std::string bytes_;
+  std::size_t offset_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<ByteSource> openFileSource(const QString& path) {
+  const QByteArray native = QFile::encodeName(path);
+  // Non-blocking open so a FIFO without a writer cannot hang the run; reads block again.
+  int fd = native.isEmpty() ? -1 : ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd >= 0) {
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+      ::close(fd);
+      fd = -1;
+    }
+  }
+  if (fd < 0) throw ReportError(QStringLiteral("Cannot open file %1").arg(path));
+  return std::make_unique<FileSource>(fd, path);
+}
+
+std::unique_ptr<ByteSource> memorySource(std::string bytes) {
+  return std::make_unique<MemorySource>(std::move(bytes));
+}
+
+}  // namespace cellprint

@@ -1,0 +1,79 @@
+#include "engine/cell_drawing.h"
+
+#include "engine/cell_images.h"
+#include "engine/text_inset.h"
+#include "engine/vocabulary.h"
+#include "engine/word_wrap.h"
+#include "engine/wrapping_math.h"
+
+namespace cellprint {
+namespace {
+
+void applySettings(const InterpreterState& s, Canvas& canvas) {
+  canvas.setFontSize(s.TextSize);
+  canvas.setPenWidth(s.PenWidth);
+  canvas.setFontName(s.FontName);
+  canvas.setPenColour(s.CellPenColor);
+  canvas.setBrushColour(s.CellBrushColor);
+  canvas.setFontColour(s.CellFontColor);
+  if (s.FontStyleCode != 0) canvas.setFontStyle(fontStyleSet(s.FontStyleCode));
+}
+
+// Framed text placed by the alignment mode. Right, bottom and centred
+// positions are measured from the cell's corner, each halving taken by itself.
+void drawFramedText(const InterpreterState& s, Canvas& canvas, const QString& text) {
+  const std::int64_t x = s.CursorX, y = s.CursorY, w = s.CellWidth, h = s.CellHeight;
+  const std::int64_t inset = textInset(s.PenWidth);
+  const Rect clip{wrap32(x + inset + 1), wrap32(y + inset + 1), wrap32(x + w - inset), wrap32(y + h - inset)};
+  const std::int32_t innerWidth = wrap32(w - 1 - 2 * inset);
+  const std::int32_t textWidth = canvas.textWidth(text);
+  const std::int32_t innerHeight = wrap32(h - 1 - 2 * inset);
+  const std::int32_t textHeight = canvas.textHeight(text);
+  if (s.AlignMode == kAlignNoFrameText) return;
+  if (s.AlignMode == kAlignWrap) {
+    const int width = wrap32(w - 2 * inset - 1 - canvas.textWidth(QStringLiteral("A")));
+    std::int64_t lineTop = clip.top;
+    for (const QString& line : wrapTextToWidth(canvas, text, width)) {
+      canvas.textRect(Rect{clip.left, wrap32(lineTop), clip.right, clip.bottom}, clip.left, wrap32(lineTop),
+                      line);
+      lineTop = wrap32(lineTop + canvas.textHeight(line));
+    }
+    return;
+  }
+  const std::int32_t right = wrap32(x + innerWidth - textWidth);
+  const std::int32_t hCentre = wrap32(innerWidth / 2 + x - textWidth / 2);
+  const std::int32_t bottom = wrap32(y + innerHeight - textHeight);
+  const std::int32_t vCentre = wrap32(innerHeight / 2 + y - textHeight / 2);
+  std::int32_t tx = clip.left, ty = clip.top;
+  switch (s.AlignMode) {
+    case kAlignRight: tx = right; break;
+    case kAlignHCenter: tx = hCentre; break;
+    case kAlignBottom: ty = bottom; break;
+    case kAlignVCenter: ty = vCentre; break;
+    case kAlignCenter: tx = hCentre; ty = vCentre; break;
+    default: break;  // none, Left and Top start at the inside's corner
+  }
+  canvas.textRect(clip, tx, ty, text);
+}
+
+}  // namespace
+
+void drawCell(WalkContext& context, Canvas& canvas) {
+  const InterpreterState& s = context.state;
+  applySettings(s, canvas);
+  if (s.DrawFrame) {
+    canvas.rectangle(Rect{s.CursorX, s.CursorY, wrap32(std::int64_t{s.CursorX} + s.CellWidth + 1),
+                          wrap32(std::int64_t{s.CursorY} + s.CellHeight + 1)});
+  }
+  canvas.setBrushColour(s.CellBrushColor);
+  const QString text = context.decoder.decode(s.CellText);
+  if (s.FramedMode) {
+    drawFramedText(s, canvas, text);
+  } else {
+    const int start = textInset(s.PenWidth) + 1;
+    canvas.textOut(wrappingAdd(s.CursorX, start), wrappingAdd(s.CursorY, start), text);
+  }
+  drawPendingImage(context, canvas);
+}
+
+}  // namespace cellprint

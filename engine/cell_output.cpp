@@ -1,0 +1,94 @@
+#include "engine/cell_output.h"
+
+#include "engine/cell_drawing.h"
+#include "engine/cell_images.h"
+#include "engine/mm_to_device.h"
+#include "engine/report_error.h"
+#include "engine/wrapping_math.h"
+
+namespace cellprint {
+namespace {
+
+std::int32_t deviceLength(WalkContext& context, std::string_view value, int pixelsPerInch) {
+  const std::int32_t millimetres = integerValue(context, value);
+  if (auto pixels = mmToDevice(millimetres, pixelsPerInch)) return *pixels;
+  throw ReportError(QStringLiteral("'%1' mm does not fit 32-bit device pixels at %2 pixels per inch")
+                        .arg(millimetres)
+                        .arg(pixelsPerInch),
+                    context.place());
+}
+
+// Current settings back to the global ones and colours back to those saved
+// at "BeginCell", in the state and on the pass's surface.
+void resetCellSettings(InterpreterState& s) {
+  s.TextSize = s.GlobalTextSize;
+  if (s.Surface) s.Surface->setFontSize(s.GlobalTextSize);
+  s.PenWidth = s.GlobalPenWidth;
+  if (s.Surface) s.Surface->setPenWidth(s.GlobalPenWidth);
+  s.FontName = s.GlobalFontName;
+  if (s.Surface) s.Surface->setFontName(s.GlobalFontName);
+  s.CellPenColor = s.SavedPenColor;
+  if (s.Surface) s.Surface->setPenColour(s.SavedPenColor);
+  s.CellBrushColor = s.SavedBrushColor;
+  if (s.Surface) s.Surface->setBrushColour(s.SavedBrushColor);
+  s.CellFontColor = s.SavedFontColor;
+  if (s.Surface) s.Surface->setFontColour(s.SavedFontColor);
+  s.FontStyleCode = 0;
+  if (s.Surface) s.Surface->setFontStyle(0);
+  s.AlignMode = 0;
+}
+
+}  // namespace
+
+void beginCell(WalkContext& context) {
+  InterpreterState& s = context.state;
+  s.GlobalTextSize = s.TextSize;
+  s.GlobalFontName = s.FontName;
+  s.CellWidth = 0;
+  s.CellHeight = 0;
+  s.PrinterCellHeight = 0;
+  s.RowEnds = false;
+  s.CellText.clear();
+  s.DrawFrame = false;
+  if (s.Surface) s.SavedPenColor = s.Surface->penColour();
+  s.GlobalPenWidth = s.PenWidth;
+  if (s.Surface) {
+    s.SavedFontColor = s.Surface->fontColour();
+    s.SavedBrushColor = s.Surface->brushColour();
+  }
+}
+
+void setCellWidth(WalkContext& context, std::string_view value) {
+  context.state.CellWidth = deviceLength(context, value, context.state.PixelsPerInchX);
+}
+
+void setCellHeight(WalkContext& context, std::string_view value) {
+  context.state.CellHeight = deviceLength(context, value, context.state.PixelsPerInchY);
+}
+
+void endCell(WalkContext& context) {
+  InterpreterState& s = context.state;
+  // Page-fit step, made once: a cell taller than the page still moves only once.
+  if (wrappingAdd(s.CursorY, s.CellHeight) > s.PageHeight) {
+    ++s.CurrentPage;
+    s.CursorY = 0;
+    if (context.hooks.pageBreak(s) == PageBreakAction::StopWalk) {
+      context.stopped = true;
+      return;
+    }
+  }
+  if (Canvas* canvas = context.hooks.cellSurface(s)) {
+    drawCell(context, *canvas);
+  } else {
+    loadPendingImage(context);
+  }
+  s.CursorX = wrappingAdd(s.CursorX, s.CellWidth);
+  if (s.RowEnds) {
+    s.CursorX = 0;
+    s.CursorY = wrappingAdd(s.CursorY, s.CellHeight);
+    s.RowEnds = false;
+  }
+  resetCellSettings(s);
+}
+
+}  // namespace cellprint

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "surface/canvas.h"
+#include "surface/colour.h"
+
+namespace cellprint {
+
+// All state of one pass over a script. The cell text is kept as the script's
+// bytes and decoded only where it is drawn; names are decoded at their lines.
+struct InterpreterState {
+  // Supplied by the pass at its start; a pass may switch the surface at its hooks.
+  Canvas* Surface = nullptr;
+  int PixelsPerInchX = 0;
+  int PixelsPerInchY = 0;
+  int PageHeight = 0;
+
+  int ReportBegun = 0;
+  int CurrentPage = 1;
+  std::int32_t CursorX = 0;
+  std::int32_t CursorY = 0;
+  std::int32_t CellWidth = 0;
+  std::int32_t CellHeight = 0;
+  bool RowEnds = false;
+  std::string CellText;
+  bool FramedMode = false;
+  bool DrawFrame = false;
+  int AlignMode = 0;
+  int FontStyleCode = 0;
+
+  int TextSize = 0;
+  int GlobalTextSize = 0;
+  QString FontName;
+  QString GlobalFontName;
+  int PenWidth = 0;
+  int GlobalPenWidth = 0;
+
+  Colour CellPenColor = 0;
+  Colour CellFontColor = 0;
+  Colour CellBrushColor = 0;
+  Colour SavedPenColor = 0;
+  Colour SavedFontColor = 0;
+  Colour SavedBrushColor = 0;
+
+  QString ImageFileName;
+  int ImageMode = 0;  // 0 none, 1 draw at natural size, 2 stretch
+  bool ImageTransparent = false;
+
+  // The preview measures page breaks at printer scale while it draws at
+  // screen scale; these follow the printer's scale there.
+  std::int32_t PrinterCursorY = 0;
+  std::int32_t PrinterCellHeight = 0;
+};
+
+enum ImageModeNumber : int { kImageNone = 0, kImageDraw = 1, kImageStretch = 2 };
+
+
+}  // namespace cellprint

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "engine/interpreter_state.h"
+#include "surface/canvas.h"
+
+namespace cellprint {
+
+enum class PageBreakAction { Continue, StopWalk };
+
+// Where the pass kinds differ. Pass start is the pass's own code before it
+// starts the walk; the other four are called by the walk.
+class PassHooks {
+ public:
+  virtual ~PassHooks() = default;
+  // At every "BeginReport", after ReportBegun went up.
+  virtual void reportBegin(InterpreterState&) {}
+  // After CurrentPage went up and CursorY went back to 0. StopWalk ends the
+  // walk at once and the cell is not output.
+  virtual PageBreakAction pageBreak(InterpreterState&) { return PageBreakAction::Continue; }
+  // The canvas this cell is drawn on; none means nothing is drawn and a
+  // pending picture is only loaded.
+  virtual Canvas* cellSurface(InterpreterState& state) { return state.Surface; }
+  // When the walk stops normally: at "EndReport", after the last line, or
+  // when a page break stopped it. Not called when a failure ends the pass.
+  virtual void passEnd(InterpreterState&) {}
+};
+
+}  // namespace cellprint

@@ -1,0 +1,96 @@
+#include "engine/report_walk.h"
+
+#include "engine/keywords.h"
+#include "engine/line_text.h"
+#include "engine/report_error.h"
+#include "engine/script_decoder.h"
+#include "engine/script_reader.h"
+#include "engine/str_to_int.h"
+#include "engine/walk_context.h"
+
+namespace cellprint {
+namespace {
+
+constexpr std::string_view kEndReport = "EndReport";
+constexpr std::string_view kBeginReport = "BeginReport";
+
+// A line longer than the reader keeps is used only where its lost part cannot
+// matter: when trimming drops it, or for the report's whole-line keywords.
+// Returns false for a line that is then passed over.
+bool prepareOverlong(WalkContext& context, const ScriptLine& line, bool trimLines, std::string_view& text) {
+  const std::string_view trimmed = trimLine(line.text);
+  if (line.tailBlank && (trimLines || trimmed == kEndReport || trimmed == kBeginReport)) {
+    text = trimLines ? trimmed : line.text;
+    return true;
+  }
+  if (context.state.ReportBegun > 0 && matchesAnyKeyword(trimLines ? trimmed : line.text)) {
+    throw ReportError(
+        QStringLiteral("line is longer than %1 bytes, too long for a command").arg(ScriptReader::kDefaultMaxLineBytes),
+        context.place());
+  }
+  return false;
+}
+
+void walkLines(ScriptReader& reader, WalkContext& context, bool trimLines) {
+  InterpreterState& state = context.state;
+  ScriptLine line;
+  while (!context.stopped && reader.next(line)) {
+    context.lineNumber = line.number;
+    std::string_view text = line.text;
+    if (line.overlong) {
+      if (!prepareOverlong(context, line, trimLines, text)) continue;
+    } else if (trimLines) {
+      text = trimLine(text);
+    }
+    const std::string_view trimmed = trimLines ? text : trimLine(text);
+    if (trimmed == kEndReport) break;
+    if (trimmed == kBeginReport) {
+      ++state.ReportBegun;
+      context.hooks.reportBegin(state);
+      continue;
+    }
+    if (state.ReportBegun == 0) continue;
+    dispatchCommand(context, text);
+  }
+}
+
+void takeInitialSettings(InterpreterState& s) {
+  if (s.Surface == nullptr) return;
+  s.TextSize = s.GlobalTextSize = s.Surface->fontSize();
+  s.PenWidth = s.GlobalPenWidth = s.Surface->penWidth();
+  s.FontName = s.GlobalFontName = s.Surface->fontName();
+  s.CellPenColor = s.SavedPenColor = s.Surface->penColour();
+  s.CellFontColor = s.SavedFontColor = s.Surface->fontColour();
+  s.CellBrushColor = s.SavedBrushColor = s.Surface->brushColour();
+}
+
+}  // namespace
+
+std::int32_t integerValue(WalkContext& context, std::string_view value) {
+  if (auto number = strToInt(value)) return *number;
+  throw ReportError(QStringLiteral("'%1' is not a valid integer value").arg(context.decoder.decode(value)),
+                    context.place());
+}
+
+void runWalk(const WalkSettings& settings, InterpreterState& state, PassHooks& hooks,
+             PassEnvironment& environment) {
+  runWalkOver(openFileSource(settings.fileName), settings, state, hooks, environment);
+}
+
+void runWalkOver(std::unique_ptr<ByteSource> source, const WalkSettings& settings, InterpreterState& state,
+                 PassHooks& hooks, PassEnvironment& environment) {
+  ScriptReader reader(std::move(source));
+  ScriptDecoder decoder(reader.hadUtf8Bom() ? QByteArray("UTF-8") : settings.encoding);
+  takeInitialSettings(state);
+  WalkContext context{state, hooks, environment, decoder, settings.fileName};
+  try {
+    walkLines(reader, context, settings.trimLines);
+  } catch (ReportError& error) {
+    // Failures of the platform (a bitmap that does not load) belong to the line too.
+    if (error.place().empty() && context.lineNumber > 0) error.setPlace(context.place());
+    throw;
+  }
+  hooks.passEnd(state);
+}
+
+}  // namespace cellprint

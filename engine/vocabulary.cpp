@@ -1,0 +1,101 @@
+#include "engine/vocabulary.h"
+
+#include <array>
+#include <utility>
+
+namespace cellprint {
+namespace {
+
+template <typename T, std::size_t N>
+std::optional<T> lookUp(const std::array<std::pair<std::string_view, T>, N>& table,
+                        std::string_view word) {
+  for (const auto& [name, value] : table) {
+    if (name == word) return value;
+  }
+  return std::nullopt;
+}
+
+constexpr std::array<std::pair<std::string_view, Colour>, 16> kColours{{
+    {"RED", 0x0000FF},
+    {"BLACK", 0x000000},
+    {"SILVER", 0xC0C0C0},
+    {"WHITE", 0xFFFFFF},
+    {"GRAY", 0x808080},
+    {"DKGRAY", 0x808080},  // the same as GRAY, as scripts have always had it
+    {"GREEN", 0x008000},
+    {"SKYBLUE", 0xF0CAA6},
+    {"YELLOW", 0x00FFFF},
+    {"LIME", 0x00FF00},
+    {"OLIVE", 0x008080},
+    {"CREAM", 0xF0FBFF},
+    {"PURPLE", 0x800080},
+    {"LTGRAY", 0xC0C0C0},
+    {"NAVY", 0x800000},
+    {"MAROON", 0x000080},
+}};
+
+constexpr std::array<std::pair<std::string_view, int>, 16> kStyleWords{{
+    {"BOLD", 1},
+    {"ITALIC", 2},
+    {"UNDERLINE", 3},
+    {"STRIKEOUT", 4},
+    {"BOLD,ITALIC", 5},
+    {"ITALIC,BOLD", 6},
+    {"BOLD,UNDERLINE", 7},
+    {"UNDERLINE,BOLD", 8},
+    {"BOLD,STRIKEOUT", 9},
+    {"STRIKEOUT,BOLD", 10},
+    {"ITALIC,UNDERLINE", 11},
+    {"UNDERLINE,ITALIC", 12},
+    {"ITALIC,STRIKEOUT", 13},
+    {"STRIKEOUT,ITALIC", 14},
+    {"UNDERLINE,STRIKEOUT", 15},
+    {"STRIKEOUT,UNDERLINE", 16},
+}};
+
+// Indexed by style code.
+constexpr std::array<FontStyleSet, 17> kStyleSets{
+    0,
+    kStyleBold,
+    kStyleItalic,
+    kStyleUnderline,
+    kStyleStrikeOut,
+    kStyleBold | kStyleItalic,
+    kStyleBold | kStyleItalic,
+    kStyleBold | kStyleUnderline,
+    kStyleBold | kStyleUnderline,
+    kStyleBold | kStyleStrikeOut,
+    kStyleBold | kStyleStrikeOut,
+    kStyleItalic | kStyleUnderline,
+    kStyleItalic | kStyleUnderline,
+    kStyleItalic | kStyleStrikeOut,
+    kStyleItalic | kStyleStrikeOut,
+    kStyleUnderline | kStyleStrikeOut,
+    kStyleUnderline | kStyleStrikeOut,
+};
+
+constexpr std::array<std::pair<std::string_view, int>, 9> kAlignWords{{
+    {"Left", kAlignLeft},
+    {"Right", kAlignRight},
+    {"HCenter", kAlignHCenter},
+    {"Top", kAlignTop},
+    {"Bottom", kAlignBottom},
+    {"VCenter", kAlignVCenter},
+    {"Center", kAlignCenter},
+    {"Wrap", kAlignWrap},
+    {"NoFrameText", kAlignNoFrameText},
+}};
+
+}  // namespace
+
+std::optional<Colour> colourByName(std::string_view word) { return lookUp(kColours, word); }
+
+std::optional<int> fontStyleCode(std::string_view word) { return lookUp(kStyleWords, word); }
+
+FontStyleSet fontStyleSet(int code) {
+  return code >= 0 && code < static_cast<int>(kStyleSets.size()) ? kStyleSets[code] : 0;
+}
+
+std::optional<int> alignMode(std::string_view word) { return lookUp(kAlignWords, word); }
+
+}  // namespace cellprint

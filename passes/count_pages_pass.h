@@ -1,0 +1,26 @@
+#pragma once
+
+#include <optional>
+
+#include <QByteArray>
+#include <QString>
+
+#include "surface/pass_environment.h"
+#include "surface/printer.h"
+
+namespace cellprint {
+
+// What a count does when no script has been chosen yet.
+enum class EmptyNameRule {
+  Silent,        // start-up: nothing at all
+  ShowMessage,   // the open-file command and the landscape box: "Пока не задан файл"
+};
+
+// The page-count pass: walks the whole script at the printer's resolution and
+// page height, draws nothing, and returns the number of pages (1 plus the page
+// breaks). Returns nothing when no file is named. Pictures named by the
+// script are still loaded, so a file that is not a bitmap fails here too.
+std::optional<int> countPages(const QString& reportFileName, const Printer& printer, PassEnvironment& environment,
+                              EmptyNameRule emptyNameRule, const QByteArray& encoding = "windows-1251");
+
+}  // namespace cellprint

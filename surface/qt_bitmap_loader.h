@@ -1,0 +1,30 @@
+#pragma once
+
+#include <memory>
+
+#include <QImage>
+#include <QString>
+
+#include "surface/bitmap.h"
+
+namespace cellprint {
+
+// A picture decoded by Qt's BMP reader.
+class QtBitmap final : public Bitmap {
+ public:
+  QtBitmap(QImage image, bool transparent) : image_(std::move(image)), transparent_(transparent) {}
+  int width() const override { return image_.width(); }
+  int height() const override { return image_.height(); }
+  bool transparent() const override { return transparent_; }
+  const QImage& image() const { return image_; }
+
+ private:
+  QImage image_;
+  bool transparent_;
+};
+
+// Loads a Windows bitmap file with the format forced to BMP. Throws
+// ReportError "Cannot open file NAME" or "Bitmap image is not valid".
+std::unique_ptr<QtBitmap> loadQtBitmap(const QString& path, bool transparent);
+
+}  // namespace cellprint
