@@ -7,6 +7,7 @@
 
 #include "app/command_line.h"
 #include "app/printer_choice.h"
+#include "app/unattended_run.h"
 #include "engine/report_error.h"
 #include "passes/count_pages_pass.h"
 #include "surface/stderr_environment.h"
@@ -58,6 +59,14 @@ int runCount(int& argc, char** argv, const CommandLine& line) {
   }
 }
 
+int runPrint(int& argc, char** argv, const CommandLine& line) {
+  auto application = startOffscreenApplication(argc, argv);
+  PrinterChoice choice = choosePrinter(line);
+  if (!choice.error.isEmpty()) return badCommandLine(choice.error);
+  StderrEnvironment environment;
+  return runUnattended(line, choice, environment);
+}
+
 }  // namespace
 
 int runFromCommandLine(int& argc, char** argv, const QStringList& arguments) {
@@ -73,7 +82,7 @@ int runFromCommandLine(int& argc, char** argv, const QStringList& arguments) {
     return kExitDone;
   }
   if (line.count) return runCount(argc, argv, line);
-  return badCommandLine(QStringLiteral("nothing to do: this version counts pages only (--count)"));
+  return runPrint(argc, argv, line);
 }
 
 }  // namespace cellprint

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "engine/script_decoder.h"
+#include "engine/str_to_int.h"
 #include "surface/file_target.h"
 
 namespace cellprint {
@@ -27,7 +28,14 @@ QString positiveDpi(CommandLine& line, const QString& value) {
   return {};
 }
 
-const std::array<LongOption, 9> kLongOptions{{
+QString pageNumber(CommandLine& line, const QString& value) {
+  const auto page = strToInt(value.toStdString());
+  if (!page) return QStringLiteral("--page takes a page number, not '%1'").arg(value);
+  line.page = *page;
+  return {};
+}
+
+const std::array<LongOption, 10> kLongOptions{{
     {"count", false, [](CommandLine& l, const QString&) { l.count = true; return QString(); }},
     {"help", false, [](CommandLine& l, const QString&) { l.help = true; return QString(); }},
     {"version", false, [](CommandLine& l, const QString&) { l.version = true; return QString(); }},
@@ -42,6 +50,7 @@ const std::array<LongOption, 9> kLongOptions{{
        return QString();
      }},
     {"dpi", true, positiveDpi},
+    {"page", true, pageNumber},
     {"paper", true,
      [](CommandLine& l, const QString& v) {
        if (!pageSizeByName(v).isValid()) return QStringLiteral("unknown paper size '%1'").arg(v);
@@ -148,8 +157,8 @@ bool CommandLine::deleteRequested() const {
 
 QString usageLine() {
   return QStringLiteral(
-      "usage: cellprint --count -f FILE [-o L|P] [--printer NAME | --pdf FILE | --png PATTERN] [--dpi N] "
-      "[--paper NAME] [--encoding NAME]");
+      "usage: cellprint [--count] -f FILE [-o L|P] [-p [--page N]] [-d] [--printer NAME | --pdf FILE | "
+      "--png PATTERN] [--dpi N] [--paper NAME] [--encoding NAME]");
 }
 
 QString helpText() {
@@ -159,6 +168,9 @@ QString helpText() {
                            "\n"
                            "  -f FILE          the report script\n"
                            "  -o L|P           landscape or portrait paper\n"
+                           "  -p               print the report at once\n"
+                           "  -d               delete the script after it printed\n"
+                           "  --page N         with -p: print page N alone\n"
                            "  --count          print the number of pages on standard output\n"
                            "  --printer NAME   use this print queue instead of the system's default\n"
                            "  --pdf FILE       print to a PDF file instead of a printer\n"
@@ -169,7 +181,11 @@ QString helpText() {
                            "  --help           show this text\n"
                            "  --version        show the version\n"
                            "\n"
-                           "Exit status: 0 done, 1 the report failed, 2 a bad command line.\n");
+                           "Without a printer named and none on the system, the report goes to a PDF\n"
+                           "beside the script and the script is kept.\n"
+                           "\n"
+                           "Exit status: 0 done, 1 the report failed, 2 a bad command line,\n"
+                           "3 printed to the PDF beside the script because no printer was found.\n");
 }
 
 }  // namespace cellprint

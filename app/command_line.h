@@ -30,6 +30,7 @@ struct CommandLine {
   QString pngPattern;
   QString paperName = QStringLiteral("A4");
   int dpi = 600;
+  std::optional<int> page;  // with -p: print this page alone
   QByteArray encoding = "windows-1251";
 
   // What the original options leave behind when read one after the other

@@ -23,8 +23,9 @@ PrinterChoice choosePrinter(const CommandLine& line) {
     choice.printer = QtPrinter::systemDefault();
     if (!choice.printer) {
       choice.fallback = true;
-      choice.printer = std::make_unique<FileTargetPrinter>(
-          FileTargetPrinter::Kind::Pdf, fallbackPdfPath(line.reportFileName()), paper, line.dpi);
+      choice.fallbackPdf = fallbackPdfPath(line.reportFileName());
+      choice.printer =
+          std::make_unique<FileTargetPrinter>(FileTargetPrinter::Kind::Pdf, choice.fallbackPdf, paper, line.dpi);
     }
   }
   return choice;

@@ -14,6 +14,7 @@ struct PrinterChoice {
   // No printer was named and the system has none: output goes to the PDF
   // file beside the script.
   bool fallback = false;
+  QString fallbackPdf;
   QString error;  // a named printer the print system does not know
 };
 

@@ -1,22 +1,149 @@
 #include "surface/file_target.h"
 
+#include <cmath>
+
+#include <QFileInfo>
+#include <QPageLayout>
 #include <QSize>
 
+#include "engine/report_error.h"
+
 namespace cellprint {
+namespace {
 
-FileTargetPrinter::FileTargetPrinter(Kind kind, QString path, QPageSize paper, int dpi)
-    : kind_(kind), path_(std::move(path)), paper_(std::move(paper)), dpi_(dpi) {}
-
-QSize FileTargetPrinter::portraitPixels() const { return paper_.sizePixels(dpi_); }
-
-int FileTargetPrinter::pageWidth() const {
-  const QSize size = portraitPixels();
-  return orientation_ == Orientation::Portrait ? size.width() : size.height();
+[[noreturn]] void cannotWrite(const QString& path, const QString& reason) {
+  throw ReportError(QStringLiteral("Cannot write file %1: %2").arg(path, reason));
 }
 
-int FileTargetPrinter::pageHeight() const {
-  const QSize size = portraitPixels();
-  return orientation_ == Orientation::Portrait ? size.height() : size.width();
+}  // namespace
+
+FileTargetPrinter::FileTargetPrinter(Kind kind, QString path, QPageSize paper, int dpi)
+    : kind_(kind), path_(std::move(path)), paper_(std::move(paper)), dpi_(dpi), canvas_(dpi) {}
+
+FileTargetPrinter::~FileTargetPrinter() { abortDoc(); }
+
+QSize FileTargetPrinter::pagePixels() const {
+  const QSize portrait = paper_.sizePixels(dpi_);
+  return orientation_ == Orientation::Portrait ? portrait : portrait.transposed();
+}
+
+int FileTargetPrinter::pageWidth() const { return pagePixels().width(); }
+int FileTargetPrinter::pageHeight() const { return pagePixels().height(); }
+
+void FileTargetPrinter::beginDoc() {
+  if (jobOpen_) throw ReportError(QStringLiteral("Printing in progress"));
+  written_.clear();
+  canvas_.setResolution(dpi_);
+  pages_ = 1;
+  if (kind_ == Kind::Pdf) {
+    pdfFile_ = std::make_unique<QFile>(path_);
+    if (!pdfFile_->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+      const QString reason = pdfFile_->errorString();
+      pdfFile_.reset();
+      cannotWrite(path_, reason);
+    }
+    written_ << path_;
+    pdfWriter_ = std::make_unique<QPdfWriter>(pdfFile_.get());
+    pdfWriter_->setCreator(QStringLiteral("cellprint"));
+    pdfWriter_->setResolution(dpi_);
+    pdfWriter_->setPageLayout(QPageLayout(paper_,
+                                          orientation_ == Orientation::Portrait ? QPageLayout::Portrait
+                                                                                : QPageLayout::Landscape,
+                                          QMarginsF(0, 0, 0, 0)));
+    painter_ = std::make_unique<QPainter>();
+    jobOpen_ = true;
+    if (!painter_->begin(pdfWriter_.get())) {
+      abortDoc();
+      cannotWrite(path_, QStringLiteral("the PDF could not be started"));
+    }
+    canvas_.attach(painter_.get());
+  } else {
+    jobOpen_ = true;
+    beginPngPage();
+  }
+}
+
+void FileTargetPrinter::beginPngPage() {
+  pngPage_ = QImage(pagePixels(), QImage::Format_RGB32);
+  if (pngPage_.isNull()) {
+    abortDoc();
+    cannotWrite(pngPageName(path_, pages_), QStringLiteral("no memory for a page image of this size"));
+  }
+  pngPage_.fill(Qt::white);
+  const int dotsPerMeter = static_cast<int>(std::lround(dpi_ / 0.0254));
+  pngPage_.setDotsPerMeterX(dotsPerMeter);
+  pngPage_.setDotsPerMeterY(dotsPerMeter);
+  painter_ = std::make_unique<QPainter>(&pngPage_);
+  canvas_.attach(painter_.get());
+}
+
+void FileTargetPrinter::finishPngPage() {
+  closePainter();
+  const QString name = pngPageName(path_, pages_);
+  written_ << name;
+  if (!pngPage_.save(name, "PNG")) {
+    abortDoc();
+    cannotWrite(name, QStringLiteral("the page image could not be saved"));
+  }
+  pngPage_ = QImage();
+}
+
+void FileTargetPrinter::newPage() {
+  if (!jobOpen_) return;
+  if (kind_ == Kind::Pdf) {
+    if (!pdfWriter_->newPage()) {
+      abortDoc();
+      cannotWrite(path_, QStringLiteral("a new page could not be begun"));
+    }
+  } else {
+    finishPngPage();
+    beginPngPage();
+  }
+  ++pages_;
+}
+
+void FileTargetPrinter::endDoc() {
+  if (!jobOpen_) return;
+  if (kind_ == Kind::Png) {
+    finishPngPage();
+    jobOpen_ = false;
+    return;
+  }
+  closePainter();
+  pdfWriter_.reset();
+  const bool flushed = pdfFile_->flush();
+  const QString reason = pdfFile_->errorString();
+  const bool ok = flushed && pdfFile_->error() == QFileDevice::NoError;
+  pdfFile_->close();
+  if (!ok) {
+    abortDoc();
+    cannotWrite(path_, reason);
+  }
+  pdfFile_.reset();
+  jobOpen_ = false;
+}
+
+void FileTargetPrinter::closePainter() {
+  canvas_.attach(nullptr);
+  if (painter_ && painter_->isActive()) painter_->end();
+  painter_.reset();
+}
+
+void FileTargetPrinter::abortDoc() {
+  closePainter();
+  pdfWriter_.reset();
+  pdfFile_.reset();
+  pngPage_ = QImage();
+  if (jobOpen_) removeWritten();
+  jobOpen_ = false;
+}
+
+// Only regular files this job made are removed: never a device such as /dev/full.
+void FileTargetPrinter::removeWritten() {
+  for (const QString& name : written_) {
+    if (QFileInfo(name).isFile()) QFile::remove(name);
+  }
+  written_.clear();
 }
 
 QPageSize pageSizeByName(const QString& name) {
@@ -29,6 +156,11 @@ QPageSize pageSizeByName(const QString& name) {
     }
   }
   return QPageSize();
+}
+
+QString pngPageName(const QString& pattern, int page) {
+  QString name = pattern;
+  return name.replace(QLatin1String("%d"), QString::number(page));
 }
 
 }  // namespace cellprint

@@ -1,9 +1,17 @@
 #pragma once
 
+#include <memory>
+
+#include <QFile>
+#include <QImage>
 #include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QString>
+#include <QStringList>
 
 #include "surface/printer.h"
+#include "surface/qt_canvas.h"
 
 namespace cellprint {
 
@@ -16,6 +24,7 @@ class FileTargetPrinter : public Printer {
   static constexpr int kDefaultDpi = 600;
 
   FileTargetPrinter(Kind kind, QString path, QPageSize paper = QPageSize(QPageSize::A4), int dpi = kDefaultDpi);
+  ~FileTargetPrinter() override;
 
   int pixelsPerInchX() const override { return dpi_; }
   int pixelsPerInchY() const override { return dpi_; }
@@ -24,22 +33,46 @@ class FileTargetPrinter : public Printer {
   Orientation orientation() const override { return orientation_; }
   void setOrientation(Orientation o) override { orientation_ = o; }
 
+  Canvas& canvas() override { return canvas_; }
+  void beginDoc() override;
+  void newPage() override;
+  void endDoc() override;
+  void abortDoc() override;
+  bool jobOpen() const override { return jobOpen_; }
+
   Kind kind() const { return kind_; }
   const QString& path() const { return path_; }
-  const QPageSize& paper() const { return paper_; }
+  // The files the last finished job wrote.
+  const QStringList& writtenFiles() const { return written_; }
+  int pagesPrinted() const { return pages_; }
 
  private:
-  QSize portraitPixels() const;
+  QSize pagePixels() const;
+  void beginPngPage();
+  void finishPngPage();
+  void closePainter();
+  void removeWritten();
 
   Kind kind_;
   QString path_;
   QPageSize paper_;
   int dpi_;
   Orientation orientation_ = Orientation::Portrait;
+  QtCanvas canvas_;
+  bool jobOpen_ = false;
+  int pages_ = 0;
+  QStringList written_;
+  std::unique_ptr<QFile> pdfFile_;
+  std::unique_ptr<QPdfWriter> pdfWriter_;
+  QImage pngPage_;
+  std::unique_ptr<QPainter> painter_;
 };
 
 // The Qt page size whose key or name is the given word (A4, Letter, A3...),
 // compared without regard to case; an invalid size when there is none.
 QPageSize pageSizeByName(const QString& name);
+
+// A PNG page's file name: the pattern with %d replaced by the page number.
+QString pngPageName(const QString& pattern, int page);
 
 }  // namespace cellprint

@@ -7,7 +7,8 @@ namespace cellprint {
 enum class Orientation { Portrait, Landscape };
 
 // The program-wide printer as the passes see it: its resolution and printable
-// page in the current orientation, its canvas, and the job calls.
+// page in the current orientation, its canvas, and the job calls. Job calls
+// throw ReportError when the device refuses.
 class Printer {
  public:
   virtual ~Printer() = default;
@@ -17,6 +18,20 @@ class Printer {
   virtual int pageHeight() const = 0;  // device pixels
   virtual Orientation orientation() const = 0;
   virtual void setOrientation(Orientation o) = 0;
+
+  // Exists before a job begins, so its font and pen can be read, and keeps
+  // its settings from job to job.
+  virtual Canvas& canvas() = 0;
+  // Begins a job with its first page; refused while a job is open.
+  virtual void beginDoc() = 0;
+  // Ends the current page and begins the next one of the same job.
+  virtual void newPage() = 0;
+  // Ends the last page and the job; the pages go out.
+  virtual void endDoc() = 0;
+  // Drops an open job that a failure interrupted, so nothing half-made goes
+  // out and the printer can begin the next job. Does nothing without a job.
+  virtual void abortDoc() = 0;
+  virtual bool jobOpen() const = 0;
 };
 
 }  // namespace cellprint

@@ -12,15 +12,19 @@ namespace cellprint {
 // A picture decoded by Qt's BMP reader.
 class QtBitmap final : public Bitmap {
  public:
-  QtBitmap(QImage image, bool transparent) : image_(std::move(image)), transparent_(transparent) {}
+  QtBitmap(QImage image, bool transparent, bool monochrome = false)
+      : image_(std::move(image)), transparent_(transparent), monochrome_(monochrome) {}
   int width() const override { return image_.width(); }
   int height() const override { return image_.height(); }
   bool transparent() const override { return transparent_; }
   const QImage& image() const { return image_; }
+  // A two-colour picture drawn in the font colour (index 0) and the brush colour (index 1).
+  bool monochrome() const { return monochrome_; }
 
  private:
   QImage image_;
   bool transparent_;
+  bool monochrome_;
 };
 
 // Loads a Windows bitmap file with the format forced to BMP. Throws

@@ -1,12 +1,15 @@
 #pragma once
 
 #include <memory>
-#include <optional>
 
+#include <QPainter>
 #include <QPrinter>
 #include <QString>
 
 #include "surface/printer.h"
+#include "surface/qt_canvas.h"
+
+class QPrinterInfo;
 
 namespace cellprint {
 
@@ -19,7 +22,8 @@ class QtPrinter : public Printer {
   // The named destination, or nothing when the print system does not know it.
   static std::unique_ptr<QtPrinter> named(const QString& name);
 
-  explicit QtPrinter(const class QPrinterInfo& info);
+  explicit QtPrinter(const QPrinterInfo& info);
+  ~QtPrinter() override;
 
   int pixelsPerInchX() const override;
   int pixelsPerInchY() const override;
@@ -28,10 +32,19 @@ class QtPrinter : public Printer {
   Orientation orientation() const override;
   void setOrientation(Orientation o) override;
 
+  Canvas& canvas() override { return canvas_; }
+  void beginDoc() override;
+  void newPage() override;
+  void endDoc() override;
+  void abortDoc() override;
+  bool jobOpen() const override { return painter_ != nullptr; }
+
   QPrinter& qprinter() { return printer_; }
 
  private:
   QPrinter printer_;
+  QtCanvas canvas_;
+  std::unique_ptr<QPainter> painter_;
 };
 
 }  // namespace cellprint

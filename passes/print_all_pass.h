@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include "surface/pass_environment.h"
+#include "surface/printer.h"
+
+namespace cellprint {
+
+struct PrintResult {
+  bool jobBegun = false;  // a "BeginReport" line began a job, which then ended
+  int pages = 0;          // pages of that job
+};
+
+// The print-all pass: every cell drawn on the printer's canvas, all pages in
+// one job begun at "BeginReport" and ended when the walk stops. Lines are
+// trimmed before the walk unless trimLines is false. With no file named, the
+// message "Не задан файл" and nothing else. A failure aborts the open job and
+// is thrown on.
+PrintResult printAll(const QString& reportFileName, Printer& printer, PassEnvironment& environment,
+                     bool trimLines = true, const QByteArray& encoding = "windows-1251");
+
+}  // namespace cellprint

@@ -1,0 +1,65 @@
+#include "passes/print_page_pass.h"
+
+#include "engine/report_walk.h"
+#include "passes/printing_state.h"
+
+namespace cellprint {
+namespace {
+
+// Before the requested page: scratch surface. On it: the printer's canvas in
+// an open job. After it: scratch surface again, the job ended.
+class PrintPageHooks final : public PassHooks {
+ public:
+  PrintPageHooks(int requestedPage, Printer& printer, Canvas& scratch)
+      : requestedPage_(requestedPage), printer_(printer), scratch_(scratch) {}
+
+  void reportBegin(InterpreterState& state) override {
+    if (state.CurrentPage == requestedPage_) openJob(state);
+  }
+  PageBreakAction pageBreak(InterpreterState& state) override {
+    if (state.CurrentPage > requestedPage_) {
+      if (jobOpen) {
+        jobOpen = false;
+        printer_.endDoc();
+      }
+      state.Surface = &scratch_;
+    }
+    if (state.CurrentPage == requestedPage_) openJob(state);
+    return PageBreakAction::Continue;
+  }
+  void passEnd(InterpreterState&) override {
+    if (jobOpen) printer_.endDoc();
+    jobOpen = false;
+  }
+
+  bool jobOpen = false;
+  bool began = false;
+
+ private:
+  void openJob(InterpreterState& state) {
+    state.Surface = &printer_.canvas();
+    jobOpen = true;
+    printer_.beginDoc();
+    began = true;
+  }
+
+  int requestedPage_;
+  Printer& printer_;
+  Canvas& scratch_;
+};
+
+}  // namespace
+
+PrintResult printPage(int requestedPage, const QString& reportFileName, Printer& printer, Canvas& scratch,
+                      PassEnvironment& environment, const QByteArray& encoding) {
+  InterpreterState state = printingState(printer, scratch);
+  if (reportFileName.isEmpty()) {
+    environment.showMessage(QStringLiteral("Не задан файл"), {});
+    return {};
+  }
+  PrintPageHooks hooks(requestedPage, printer, scratch);
+  abortJobOnFailure(printer, [&] { runWalk(WalkSettings{reportFileName, true, encoding}, state, hooks, environment); });
+  return PrintResult{hooks.began, hooks.began ? 1 : 0};
+}
+
+}  // namespace cellprint

@@ -1,0 +1,153 @@
+#include "surface/qt_canvas.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+
+#include <QFontMetrics>
+
+#include "surface/qt_bitmap_loader.h"
+
+namespace cellprint {
+namespace {
+
+// Coordinates beyond this lie far off any page; keeping them there leaves Qt
+// room for its own arithmetic.
+constexpr std::int64_t kCoordinateLimit = 1 << 24;
+constexpr int kMaxFontPixels = 8000;
+constexpr int kMaxPenWidth = 100000;
+
+int clampCoordinate(std::int64_t v) {
+  return static_cast<int>(std::clamp<std::int64_t>(v, -kCoordinateLimit, kCoordinateLimit));
+}
+
+QColor qtColour(Colour c) { return QColor(redOf(c), greenOf(c), blueOf(c)); }
+
+// A rectangle given with its right column and bottom row outside, as Qt's
+// inclusive-exclusive QRect; an empty one when it holds no pixel.
+QRect pixelRect(std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom) {
+  const int l = clampCoordinate(left), t = clampCoordinate(top);
+  const int r = clampCoordinate(right), b = clampCoordinate(bottom);
+  if (r <= l || b <= t) return {};
+  return QRect(QPoint(l, t), QPoint(r - 1, b - 1));
+}
+
+}  // namespace
+
+void QtCanvas::attach(QPainter* painter) {
+  painter_ = painter;
+  if (painter_) {
+    painter_->setRenderHint(QPainter::Antialiasing, false);
+    painter_->setRenderHint(QPainter::SmoothPixmapTransform, false);
+    painter_->setRenderHint(QPainter::TextAntialiasing, true);
+  }
+}
+
+QFont QtCanvas::qtFont() const {
+  QFont font(fontName());
+  // Points to pixels at this canvas's resolution; a size of 0 or below still
+  // gives the smallest drawable font, a huge one the largest we allow.
+  const std::int64_t points = std::llabs(static_cast<std::int64_t>(fontSize()));
+  const std::int64_t pixels = (points * dpiY_ + 36) / 72;
+  font.setPixelSize(static_cast<int>(std::clamp<std::int64_t>(pixels, 1, kMaxFontPixels)));
+  const FontStyleSet style = fontStyle();
+  font.setBold(style & kStyleBold);
+  font.setItalic(style & kStyleItalic);
+  font.setUnderline(style & kStyleUnderline);
+  font.setStrikeOut(style & kStyleStrikeOut);
+  return font;
+}
+
+int QtCanvas::textWidth(const QString& text) { return QFontMetrics(qtFont()).horizontalAdvance(text); }
+
+int QtCanvas::textHeight(const QString& text) {
+  (void)text;  // every text of a font has the font's height
+  const QFontMetrics metrics(qtFont());
+  return metrics.ascent() + metrics.descent();
+}
+
+// The outline is the pen's width wide, centred on the one-pixel outline that
+// covers columns left to right - 1 and rows top to bottom - 1; the inside is
+// filled with the brush. Drawn as fills, so every device gets the same pixels.
+void QtCanvas::rectangle(const Rect& r) {
+  if (!painter_) return;
+  std::int64_t left = std::min(r.left, r.right), right = std::max(r.left, r.right);
+  std::int64_t top = std::min(r.top, r.bottom), bottom = std::max(r.top, r.bottom);
+  const std::int64_t pen = std::clamp(penWidth(), 1, kMaxPenWidth);
+  const std::int64_t before = (pen - 1) / 2;  // pen pixels outside the one-pixel outline
+  const std::int64_t outerLeft = left - before, outerTop = top - before;
+  const std::int64_t outerRight = right - 1 - before + pen, outerBottom = bottom - 1 - before + pen;
+  const QColor penColour = qtColour(this->penColour());
+  painter_->fillRect(pixelRect(outerLeft, outerTop, outerRight, outerTop + pen), penColour);
+  painter_->fillRect(pixelRect(outerLeft, outerBottom - pen, outerRight, outerBottom), penColour);
+  painter_->fillRect(pixelRect(outerLeft, outerTop, outerLeft + pen, outerBottom), penColour);
+  painter_->fillRect(pixelRect(outerRight - pen, outerTop, outerRight, outerBottom), penColour);
+  painter_->fillRect(pixelRect(outerLeft + pen, outerTop + pen, outerRight - pen, outerBottom - pen),
+                     qtColour(brushColour()));
+}
+
+void QtCanvas::drawGlyphs(int x, int y, const QString& text) {
+  const QFont font = qtFont();
+  painter_->setFont(font);
+  painter_->setPen(qtColour(fontColour()));
+  const QFontMetrics metrics(font);
+  painter_->drawText(QPoint(clampCoordinate(x), clampCoordinate(std::int64_t{y} + metrics.ascent())), text);
+}
+
+void QtCanvas::textOut(int x, int y, const QString& text) {
+  if (!painter_) return;
+  painter_->fillRect(pixelRect(x, y, std::int64_t{x} + textWidth(text), std::int64_t{y} + textHeight(text)),
+                     qtColour(brushColour()));
+  drawGlyphs(x, y, text);
+}
+
+void QtCanvas::textRect(const Rect& clip, int x, int y, const QString& text) {
+  if (!painter_) return;
+  const QRect area = pixelRect(clip.left, clip.top, clip.right, clip.bottom);
+  if (area.isEmpty()) return;
+  painter_->fillRect(area, qtColour(brushColour()));
+  if (text.isEmpty()) return;
+  painter_->save();
+  painter_->setClipRect(area);
+  drawGlyphs(x, y, text);
+  painter_->restore();
+}
+
+QImage QtCanvas::pictureToDraw(const Bitmap& bitmap) const {
+  const auto& picture = static_cast<const QtBitmap&>(bitmap);
+  QImage image = picture.image();
+  if (picture.monochrome()) {
+    // Index 0 takes the font colour, index 1 the brush colour.
+    image = image.convertToFormat(QImage::Format_Indexed8);
+    image.setColorCount(2);
+    image.setColor(0, qtColour(fontColour()).rgb());
+    image.setColor(1, picture.transparent() ? qRgba(0, 0, 0, 0) : qtColour(brushColour()).rgb());
+    return image.convertToFormat(QImage::Format_ARGB32);
+  }
+  image = image.convertToFormat(picture.transparent() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+  if (picture.transparent() && !image.isNull()) {
+    const QRgb key = image.pixel(0, image.height() - 1) | 0xFF000000u;
+    for (int row = 0; row < image.height(); ++row) {
+      auto* line = reinterpret_cast<QRgb*>(image.scanLine(row));
+      for (int col = 0; col < image.width(); ++col) {
+        if ((line[col] | 0xFF000000u) == key) line[col] = 0;
+      }
+    }
+  }
+  return image;
+}
+
+void QtCanvas::draw(int x, int y, const Bitmap& bitmap) {
+  if (!painter_) return;
+  painter_->drawImage(QPoint(clampCoordinate(x), clampCoordinate(y)), pictureToDraw(bitmap));
+}
+
+void QtCanvas::stretchDraw(const Rect& r, const Bitmap& bitmap) {
+  if (!painter_) return;
+  const QRect target = pixelRect(r.left, r.top, r.right, r.bottom);
+  if (target.isEmpty()) return;
+  painter_->drawImage(target, pictureToDraw(bitmap));
+}
+
+}  // namespace cellprint

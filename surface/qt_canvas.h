@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QFont>
+#include <QImage>
+#include <QPainter>
+
+#include "surface/settings_canvas.h"
+
+namespace cellprint {
+
+// The canvas on QPainter. It keeps its settings whether or not a job is
+// running; it draws only while a painter is attached (between the beginning
+// and the end of a job or page image) and measures text at its own
+// resolution at any time. Unattached, it is the scratch surface: settings and
+// measuring, nothing drawn.
+class QtCanvas : public SettingsCanvas {
+ public:
+  explicit QtCanvas(int dotsPerInchY = 96) : dpiY_(dotsPerInchY) {}
+
+  void setResolution(int dotsPerInchY) { dpiY_ = dotsPerInchY; }
+  int resolution() const { return dpiY_; }
+  // Draw through this painter from now on; nullptr stops drawing.
+  void attach(QPainter* painter);
+  bool attached() const { return painter_ != nullptr; }
+
+  int textWidth(const QString& text) override;
+  int textHeight(const QString& text) override;
+  void rectangle(const Rect& r) override;
+  void textOut(int x, int y, const QString& text) override;
+  void textRect(const Rect& clip, int x, int y, const QString& text) override;
+  void draw(int x, int y, const Bitmap& bitmap) override;
+  void stretchDraw(const Rect& r, const Bitmap& bitmap) override;
+
+  // The font Qt draws with: the script's size turned into pixels at this
+  // canvas's resolution, kept within what the font engine can draw.
+  QFont qtFont() const;
+
+ private:
+  // The bitmap as it is put on the page: monochrome pictures in the font and
+  // brush colours, transparent ones without their bottom-left colour.
+  QImage pictureToDraw(const Bitmap& bitmap) const;
+  void drawGlyphs(int x, int y, const QString& text);
+
+  int dpiY_;
+  QPainter* painter_ = nullptr;
+};
+
+// A 57 x 25 scratch image at screen resolution, for the pages a single-page
+// print or a preview does not show: cells are laid out and measured there,
+// and nothing is painted.
+class ScratchCanvas : public QtCanvas {
+ public:
+  static constexpr int kWidth = 57;
+  static constexpr int kHeight = 25;
+  explicit ScratchCanvas(int screenDpi = 96) : QtCanvas(screenDpi) {}
+};
+
+}  // namespace cellprint
