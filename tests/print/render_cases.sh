@@ -1,0 +1,98 @@
+#!/usr/bin/env bash
+# Pages printed to --png at 600 dpi and to --pdf, read back pixel by pixel
+# where the drawing rules fix the pixel.
+#   render_cases.sh CELLPRINT IMAGE_TOOL
+set -u
+cellprint=$1 image_tool=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failed=0 passed=0
+
+expect() {  # expect DESCRIPTION ACTUAL EXPECTED
+  [ "$2" = "$3" ] && return 0
+  echo "  $1: '$2', expected '$3'"
+  return 1
+}
+pixel() { "$image_tool" pixel "$1" "$2" "$3"; }
+
+run_case() {
+  if "$1"; then echo "ok   $1"; passed=$((passed + 1)); else echo "FAIL $1"; failed=$((failed + 1)); fi
+}
+
+# Page 1: a framed, yellow 10 mm cell at the origin. The next cell is 290 mm
+# high and does not fit below it, so it opens page 2 at the top, with a
+# 40 x 20 red bitmap drawn at its natural size.
+"$image_tool" bmp "$work/logo.bmp" 40 20 ff0000
+cat >"$work/report.txt" <<SCRIPT
+BeginReport
+BeginCell
+Width 10
+Height 10
+ShowFrame
+BrushColor YELLOW
+NextString
+EndCell
+BeginCell
+Width 20
+Height 290
+ImageDraw $work/logo.bmp
+EndCell
+EndReport
+SCRIPT
+
+png_pages_at_600_dpi() {
+  rm -f "$work"/page-*.png
+  "$cellprint" -f "$work/report.txt" -p --png "$work/page-%d.png" || { echo "  the print failed"; return 1; }
+  local p1="$work/page-1.png" p2="$work/page-2.png"
+  expect "page size" "$("$image_tool" size "$p1")" "4958 7017" &&
+    expect "a third page" "$(ls "$work"/page-*.png | wc -l)" 2 &&
+    expect "left frame column" "$(pixel "$p1" 0 100)" "0 0 0" &&
+    expect "right frame column" "$(pixel "$p1" 236 100)" "0 0 0" &&
+    expect "top frame row" "$(pixel "$p1" 100 0)" "0 0 0" &&
+    expect "bottom frame row" "$(pixel "$p1" 100 236)" "0 0 0" &&
+    expect "past the right frame" "$(pixel "$p1" 237 100)" "255 255 255" &&
+    expect "inside takes the brush" "$(pixel "$p1" 1 1)" "255 255 0" &&
+    expect "inside takes the brush" "$(pixel "$p1" 235 235)" "255 255 0" &&
+    expect "bitmap's first pixel" "$(pixel "$p2" 1 1)" "255 0 0" &&
+    expect "bitmap's last pixel" "$(pixel "$p2" 40 20)" "255 0 0" &&
+    expect "left of the bitmap" "$(pixel "$p2" 0 1)" "255 255 255" &&
+    expect "above the bitmap" "$(pixel "$p2" 1 0)" "255 255 255" &&
+    expect "right of the bitmap" "$(pixel "$p2" 41 20)" "255 255 255" &&
+    expect "below the bitmap" "$(pixel "$p2" 40 21)" "255 255 255"
+}
+
+landscape_png_page() {
+  rm -f "$work"/land-*.png
+  "$cellprint" -f "$work/report.txt" -o L -p --png "$work/land-%d.png" || return 1
+  expect "landscape page size" "$("$image_tool" size "$work/land-1.png")" "7017 4958"
+}
+
+one_page_alone() {
+  rm -f "$work"/single-*.png
+  "$cellprint" -f "$work/report.txt" -p --page 2 --png "$work/single-%d.png" || return 1
+  expect "pages written" "$(ls "$work"/single-*.png | wc -l)" 1 &&
+    expect "the bitmap of page 2" "$(pixel "$work/single-1.png" 1 1)" "255 0 0" &&
+    expect "no frame of page 1" "$(pixel "$work/single-1.png" 236 100)" "255 255 255"
+}
+
+pdf_pages_and_paper() {
+  "$cellprint" -f "$work/report.txt" -p --pdf "$work/report.pdf" || return 1
+  local info
+  info=$(pdfinfo "$work/report.pdf")
+  expect "pages" "$(sed -n 's/^Pages:[[:space:]]*//p' <<<"$info")" 2 &&
+    expect "paper" "$(grep -c '595 x 842 pts (A4)' <<<"$info")" 1 &&
+    expect "count" "$("$cellprint" --count -f "$work/report.txt" --pdf "$work/x.pdf")" 2
+}
+
+letter_paper_pdf() {
+  "$cellprint" -f "$work/report.txt" -p --pdf "$work/letter.pdf" --paper Letter || return 1
+  expect "paper" "$(pdfinfo "$work/letter.pdf" | grep -c '612 x 792 pts (letter)')" 1
+}
+
+run_case png_pages_at_600_dpi
+run_case landscape_png_page
+run_case one_page_alone
+run_case pdf_pages_and_paper
+run_case letter_paper_pdf
+echo "$passed passed, $failed failed"
+[ "$failed" -eq 0 ]

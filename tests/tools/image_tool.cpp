@@ -1,0 +1,62 @@
+// A small helper for the end-to-end tests: reads pixels of rendered pages and
+// makes bitmap fixtures.
+//   image_tool pixel FILE X Y         prints "R G B" of one pixel
+//   image_tool size FILE              prints "WIDTH HEIGHT"
+//   image_tool bbox FILE              prints "LEFT TOP RIGHT BOTTOM" of the non-white pixels (inclusive)
+//   image_tool bmp FILE W H RRGGBB    writes a solid 24-bit BMP
+#include <cstdio>
+#include <cstdlib>
+
+#include <QImage>
+#include <QImageReader>
+
+namespace {
+
+int fail(const char* message) {
+  std::fprintf(stderr, "image_tool: %s\n", message);
+  return 2;
+}
+
+QImage load(const char* path) {
+  QImageReader::setAllocationLimit(0);  // whole pages at 600 dpi are larger than Qt's default limit
+  QImage image(QString::fromLocal8Bit(path));
+  return image.convertToFormat(QImage::Format_RGB32);
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  if (argc < 3) return fail("usage: image_tool pixel|size|bbox|bmp FILE ...");
+  const QByteArray command = argv[1];
+  if (command == "bmp" && argc == 6) {
+    QImage image(std::atoi(argv[3]), std::atoi(argv[4]), QImage::Format_RGB888);
+    image.fill(QColor(QLatin1Char('#') + QString::fromLatin1(argv[5])));
+    return image.save(QString::fromLocal8Bit(argv[2]), "BMP") ? 0 : fail("cannot write the bitmap");
+  }
+  const QImage image = load(argv[2]);
+  if (image.isNull()) return fail("cannot read the image");
+  if (command == "size") {
+    std::printf("%d %d\n", image.width(), image.height());
+  } else if (command == "pixel" && argc == 5) {
+    const int x = std::atoi(argv[3]), y = std::atoi(argv[4]);
+    if (!image.valid(x, y)) return fail("the pixel lies outside the image");
+    const QRgb p = image.pixel(x, y);
+    std::printf("%d %d %d\n", qRed(p), qGreen(p), qBlue(p));
+  } else if (command == "bbox") {
+    int left = image.width(), top = image.height(), right = -1, bottom = -1;
+    for (int y = 0; y < image.height(); ++y) {
+      const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+      for (int x = 0; x < image.width(); ++x) {
+        if ((line[x] & 0xFFFFFF) == 0xFFFFFF) continue;
+        left = std::min(left, x);
+        right = std::max(right, x);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+      }
+    }
+    std::printf("%d %d %d %d\n", left, top, right, bottom);
+  } else {
+    return fail("unknown command");
+  }
+  return 0;
+}
