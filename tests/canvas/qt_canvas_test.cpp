@@ -1,0 +1,191 @@
+// The Qt canvas drawn onto a QImage and checked pixel by pixel.
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+
+#include "surface/qt_bitmap_loader.h"
+#include "surface/qt_canvas.h"
+
+namespace cellprint {
+namespace {
+
+constexpr QRgb kWhite = 0xFFFFFFFF;
+constexpr QRgb kBlack = 0xFF000000;
+
+class QtCanvasPixels : public ::testing::Test {
+ protected:
+  QtCanvasPixels() : image_(600, 400, QImage::Format_RGB32) {
+    image_.fill(Qt::white);
+    painter_.begin(&image_);
+    canvas_.attach(&painter_);
+  }
+  ~QtCanvasPixels() override {
+    canvas_.attach(nullptr);
+    if (painter_.isActive()) painter_.end();
+  }
+  QRgb at(int x, int y) {
+    if (painter_.isActive()) painter_.end();
+    return image_.pixel(x, y);
+  }
+  // The rows and columns holding a colour, as the smallest rectangle around them.
+  QRect areaOf(QRgb colour) {
+    if (painter_.isActive()) painter_.end();
+    QRect area;
+    for (int y = 0; y < image_.height(); ++y)
+      for (int x = 0; x < image_.width(); ++x)
+        if (image_.pixel(x, y) == colour) area |= QRect(x, y, 1, 1);
+    return area;
+  }
+
+  QImage image_;
+  QPainter painter_;
+  QtCanvas canvas_{96};
+};
+
+TEST_F(QtCanvasPixels, OnePixelRectangleCoversLeftToRightMinusOne) {
+  canvas_.setBrushColour(0x00FFFF);  // yellow
+  canvas_.rectangle(Rect{100, 200, 151, 221});
+  EXPECT_EQ(areaOf(kBlack), QRect(QPoint(100, 200), QPoint(150, 220)));
+  EXPECT_EQ(areaOf(0xFFFFFF00), QRect(QPoint(101, 201), QPoint(149, 219)));
+  EXPECT_EQ(at(150, 210), kBlack);
+  EXPECT_EQ(at(151, 210), kWhite);
+}
+
+TEST_F(QtCanvasPixels, WidePenIsCentredOnTheOutlineAndLeavesTheInsetClear) {
+  canvas_.setPenWidth(4);  // text inset 2: the inside begins 3 pixels in
+  canvas_.setBrushColour(0x00FF00);
+  canvas_.rectangle(Rect{100, 200, 151, 221});
+  EXPECT_EQ(areaOf(kBlack), QRect(QPoint(99, 199), QPoint(152, 222)));
+  EXPECT_EQ(areaOf(0xFF00FF00), QRect(QPoint(103, 203), QPoint(148, 218)));
+}
+
+TEST_F(QtCanvasPixels, PenWidthZeroDrawsOnePixel) {
+  canvas_.setPenWidth(0);
+  canvas_.rectangle(Rect{10, 10, 20, 20});
+  EXPECT_EQ(areaOf(kBlack), QRect(QPoint(10, 10), QPoint(19, 19)));
+  EXPECT_EQ(at(11, 11), kWhite);
+}
+
+TEST_F(QtCanvasPixels, TextRectFillsItsWholeRectangleEvenWithoutText) {
+  canvas_.setBrushColour(0xF0CAA6);  // sky blue
+  canvas_.textRect(Rect{102, 202, 149, 219}, 102, 202, QString());
+  EXPECT_EQ(areaOf(qRgb(166, 202, 240)), QRect(QPoint(102, 202), QPoint(148, 218)));
+}
+
+TEST_F(QtCanvasPixels, TextRectClipsTheTextToItsRectangle) {
+  canvas_.setFontSize(40);
+  canvas_.setBrushColour(0xFFFFFF);
+  canvas_.textRect(Rect{100, 100, 130, 140}, 90, 100, QStringLiteral("WWWWWWWW"));
+  QRect dark;
+  for (int y = 0; y < 400; ++y)
+    for (int x = 0; x < 600; ++x)
+      if (qGray(at(x, y)) < 128) dark |= QRect(x, y, 1, 1);
+  ASSERT_FALSE(dark.isEmpty());
+  EXPECT_TRUE(QRect(QPoint(100, 100), QPoint(129, 139)).contains(dark));
+}
+
+TEST_F(QtCanvasPixels, TextOutFillsTheTextExtentWithTheBrush) {
+  canvas_.setBrushColour(0x0000FF);  // red
+  const int width = canvas_.textWidth(QStringLiteral("Ab"));
+  const int height = canvas_.textHeight(QStringLiteral("Ab"));
+  canvas_.textOut(50, 60, QStringLiteral("Ab"));
+  // The glyphs lie inside the filled extent, so the red area's outline is the extent.
+  EXPECT_EQ(areaOf(0xFFFF0000), QRect(50, 60, width, height));
+}
+
+TEST_F(QtCanvasPixels, FontSizeIsPointsAtTheCanvasResolution) {
+  QtCanvas at600(600);
+  at600.setFontSize(12);
+  QtCanvas at96(96);
+  at96.setFontSize(12);
+  const double ratio = double(at600.textHeight(QStringLiteral("A"))) / at96.textHeight(QStringLiteral("A"));
+  EXPECT_NEAR(ratio, 600.0 / 96.0, 0.5);
+}
+
+TEST_F(QtCanvasPixels, ExtremeSettingsAreBoundedNotFatal) {
+  for (int size : {0, -12, 2147483647, -2147483647 - 1}) {
+    canvas_.setFontSize(size);
+    EXPECT_EQ(canvas_.fontSize(), size);  // the script's number is kept
+    EXPECT_GT(canvas_.textHeight(QStringLiteral("A")), 0);
+  }
+  canvas_.setFontSize(8);
+  canvas_.setPenWidth(2147483647);
+  canvas_.setBrushColour(0x00FFFF);
+  canvas_.rectangle(Rect{-2147483647 - 1, -2147483647 - 1, 2147483647, 2147483647});
+  EXPECT_EQ(at(300, 200), qRgb(255, 255, 0));  // the page lies inside, far from the outline
+}
+
+QtBitmap solid(int width, int height, QRgb colour, bool transparent = false) {
+  QImage image(width, height, QImage::Format_RGB32);
+  image.fill(colour);
+  return QtBitmap(image, transparent);
+}
+
+TEST_F(QtCanvasPixels, DrawPutsOneBitmapPixelOnEachDevicePixel) {
+  canvas_.draw(301, 41, solid(100, 50, 0xFF0000FF));
+  EXPECT_EQ(areaOf(0xFF0000FF), QRect(QPoint(301, 41), QPoint(400, 90)));
+}
+
+TEST_F(QtCanvasPixels, StretchDrawFillsTheRectangleExactly) {
+  canvas_.stretchDraw(Rect{301, 41, 499, 139}, solid(7, 3, 0xFF00FF00));
+  EXPECT_EQ(areaOf(0xFF00FF00), QRect(QPoint(301, 41), QPoint(498, 138)));
+}
+
+TEST_F(QtCanvasPixels, TransparentBitmapLeavesOutItsBottomLeftColour) {
+  QImage image(4, 2, QImage::Format_RGB32);
+  image.fill(qRgb(10, 20, 30));  // the bottom-left colour, left out
+  image.setPixel(1, 0, qRgb(200, 0, 0));
+  canvas_.setBrushColour(0x00FFFF);
+  canvas_.rectangle(Rect{0, 0, 20, 20});
+  canvas_.draw(5, 5, QtBitmap(image, true));
+  EXPECT_EQ(at(6, 5), qRgb(200, 0, 0));
+  EXPECT_EQ(at(5, 5), qRgb(255, 255, 0));  // the yellow below shows through
+  EXPECT_EQ(at(5, 6), qRgb(255, 255, 0));
+}
+
+TEST_F(QtCanvasPixels, MonochromeBitmapTakesFontAndBrushColours) {
+  QImage image(2, 1, QImage::Format_Mono);
+  image.setColorCount(2);
+  image.setColor(0, qRgb(0, 0, 0));
+  image.setColor(1, qRgb(255, 255, 255));
+  image.setPixel(0, 0, 0);
+  image.setPixel(1, 0, 1);
+  canvas_.setFontColour(0x0000FF);   // red
+  canvas_.setBrushColour(0xFF0000);  // blue
+  canvas_.draw(10, 10, QtBitmap(image, false, true));
+  EXPECT_EQ(at(10, 10), qRgb(255, 0, 0));
+  EXPECT_EQ(at(11, 10), qRgb(0, 0, 255));
+}
+
+TEST_F(QtCanvasPixels, UnattachedCanvasKeepsSettingsAndDrawsNothing) {
+  ScratchCanvas scratch;
+  scratch.setBrushColour(0x0000FF);
+  scratch.setPenWidth(3);
+  scratch.rectangle(Rect{0, 0, 50, 50});
+  scratch.textRect(Rect{0, 0, 50, 50}, 0, 0, QStringLiteral("text"));
+  EXPECT_EQ(scratch.brushColour(), 0x0000FFu);
+  EXPECT_EQ(scratch.penWidth(), 3);
+  EXPECT_GT(scratch.textWidth(QStringLiteral("text")), 0);
+}
+
+TEST(QtCanvasDefaults, FreshCanvasHasThePrinterDefaults) {
+  QtCanvas canvas;
+  EXPECT_EQ(canvas.fontName(), QStringLiteral("Arial"));
+  EXPECT_EQ(canvas.fontSize(), 8);
+  EXPECT_EQ(canvas.fontColour(), 0x000000u);
+  EXPECT_EQ(canvas.fontStyle(), 0u);
+  EXPECT_EQ(canvas.penWidth(), 1);
+  EXPECT_EQ(canvas.penColour(), 0x000000u);
+  EXPECT_EQ(canvas.brushColour(), 0xFFFFFFu);
+}
+
+}  // namespace
+}  // namespace cellprint
+
+int main(int argc, char** argv) {
+  QGuiApplication application(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
