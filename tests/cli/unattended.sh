@@ -1,0 +1,146 @@
+#!/usr/bin/env bash
+# The unattended run from the command line: the four original options read in
+# order (values examined in their own turn, the landscape box's nested page
+# count), then the print to a file target, the deletion and the exit status.
+#   unattended.sh CELLPRINT
+set -u
+cellprint=$1
+scripts=$(cd "$(dirname "$0")/scripts" && pwd)
+failed=0 passed=0
+
+expect() {  # expect DESCRIPTION ACTUAL EXPECTED
+  [ "$2" = "$3" ] && return 0
+  echo "  $1: '$2', expected '$3'"
+  return 1
+}
+pages() { pdfinfo "$1" 2>/dev/null | sed -n 's/^Pages:[[:space:]]*//p'; }
+state() { [ -e "$1" ] && echo kept || echo deleted; }
+
+# Each case runs in a fresh copy of the scripts folder; $status and $err hold
+# the exit status and standard error of the run.
+run() {
+  "$cellprint" "$@" 2>err.txt
+  status=$?
+  err=$(cat err.txt)
+}
+
+run_case() {
+  local work
+  work=$(mktemp -d)
+  cp -r "$scripts"/. "$work"
+  if (cd "$work" && "$1"); then
+    echo "ok   $1"
+    passed=$((passed + 1))
+  else
+    echo "FAIL $1"
+    failed=$((failed + 1))
+  fi
+  rm -rf "$work"
+}
+
+print_and_delete() {
+  run -f forty-rows.txt -p -d --pdf out.pdf
+  expect status "$status" 0 && expect script "$(state forty-rows.txt)" deleted && expect pages "$(pages out.pdf)" 3
+}
+
+flags_before_the_file() {
+  run -p -d -f forty-rows.txt --pdf out.pdf
+  expect status "$status" 0 && expect script "$(state forty-rows.txt)" deleted && expect pages "$(pages out.pdf)" 3
+}
+
+the_last_file_wins() {
+  run -f missing.txt -f forty-rows.txt -p --pdf out.pdf
+  expect status "$status" 0 && expect pages "$(pages out.pdf)" 3
+}
+
+file_option_last_clears_the_name() {
+  run --pdf out.pdf -f forty-rows.txt -p -d -f
+  expect "status (no window to open)" "$status" 2 && expect script "$(state forty-rows.txt)" kept &&
+    expect "no output" "$(state out.pdf)" deleted
+}
+
+a_value_is_also_an_option() {
+  cp forty-rows.txt ./-p  # "-f -p" names the file "-p" and asks for printing
+  run -f -p --pdf out.pdf
+  expect status "$status" 0 && expect pages "$(pages out.pdf)" 3
+}
+
+landscape_before_the_file_counts_nothing_yet() {
+  run -o L -f forty-rows.txt -p --pdf out.pdf
+  expect status "$status" 0 && expect message "$err" "Пока не задан файл" && expect pages "$(pages out.pdf)" 4 &&
+    expect paper "$(pdfinfo out.pdf | grep -c '842 x 595')" 1
+}
+
+landscape_after_the_file_counts_it_first() {
+  # The missing picture is reported by the box's count, then by the print.
+  run -f missing-picture.txt -o l -p --pdf out.pdf
+  expect status "$status" 0 &&
+    expect messages "$(grep -c 'missing-picture.txt:4: Не найден графический файл missing.bmp' <<<"$err")" 2
+}
+
+portrait_alone_runs_no_count() {
+  run -o P -f forty-rows.txt -p --pdf out.pdf
+  expect status "$status" 0 && expect messages "$err" "" && expect pages "$(pages out.pdf)" 3
+}
+
+landscape_then_portrait() {
+  run -o L -o P -f forty-rows.txt -p --pdf out.pdf
+  expect status "$status" 0 && expect messages "$err" $'Пока не задан файл\nПока не задан файл' &&
+    expect pages "$(pages out.pdf)" 3
+}
+
+other_words_are_ignored() {
+  run -f forty-rows.txt word -P -x -O L -p --pdf out.pdf
+  expect status "$status" 0 && expect pages "$(pages out.pdf)" 3
+}
+
+a_failed_count_ends_the_run_before_printing() {
+  run -f bad-number.txt -o L -p -d --pdf out.pdf
+  expect status "$status" 1 && expect message "$err" "bad-number.txt:5: '1x' is not a valid integer value" &&
+    expect script "$(state bad-number.txt)" kept && expect "no output" "$(state out.pdf)" deleted
+}
+
+a_failed_print_keeps_the_script_and_leaves_no_file() {
+  run -f bad-number.txt -p -d --pdf out.pdf
+  expect status "$status" 1 && expect script "$(state bad-number.txt)" kept &&
+    expect "no half-made PDF" "$(state out.pdf)" deleted
+}
+
+a_script_without_report_prints_nothing_and_is_deleted() {
+  printf 'Width 20\nEndCell\n' >no-report.txt
+  run -f no-report.txt -p -d --pdf out.pdf
+  expect status "$status" 0 && expect script "$(state no-report.txt)" deleted && expect "no output" "$(state out.pdf)" deleted
+}
+
+one_page_alone() {
+  run -f forty-rows.txt -p --page 2 --png page-%d.png
+  expect status "$status" 0 && expect "pages written" "$(ls page-*.png | wc -l)" 1
+}
+
+a_page_the_report_lacks_prints_nothing() {
+  run -f forty-rows.txt -p -d --page 9 --png page-%d.png
+  expect status "$status" 0 && expect "pages written" "$(ls page-*.png 2>/dev/null | wc -l)" 0 &&
+    expect messages "$err" ""
+}
+
+a_pdf_that_cannot_be_written() {
+  run -f forty-rows.txt -p -d --pdf no-such-folder/out.pdf
+  expect status "$status" 1 && expect script "$(state forty-rows.txt)" kept &&
+    expect "message names the file" "$(grep -c 'no-such-folder/out.pdf' <<<"$err")" 1
+}
+
+a_pdf_on_a_full_device() {
+  run -f forty-rows.txt -p -d --pdf /dev/full
+  expect status "$status" 1 && expect script "$(state forty-rows.txt)" kept && expect device "$(state /dev/full)" kept
+}
+
+for name in print_and_delete flags_before_the_file the_last_file_wins file_option_last_clears_the_name \
+  a_value_is_also_an_option landscape_before_the_file_counts_nothing_yet landscape_after_the_file_counts_it_first \
+  portrait_alone_runs_no_count landscape_then_portrait other_words_are_ignored \
+  a_failed_count_ends_the_run_before_printing a_failed_print_keeps_the_script_and_leaves_no_file \
+  a_script_without_report_prints_nothing_and_is_deleted one_page_alone a_page_the_report_lacks_prints_nothing \
+  a_pdf_that_cannot_be_written a_pdf_on_a_full_device; do
+  run_case "$name"
+done
+echo "$passed passed, $failed failed"
+[ "$failed" -eq 0 ]
