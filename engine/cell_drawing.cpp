@@ -25,10 +25,6 @@ void drawFramedText(const InterpreterState& s, Canvas& canvas, const QString& te
   const std::int64_t x = s.CursorX, y = s.CursorY, w = s.CellWidth, h = s.CellHeight;
   const std::int64_t inset = textInset(s.PenWidth);
   const Rect clip{wrap32(x + inset + 1), wrap32(y + inset + 1), wrap32(x + w - inset), wrap32(y + h - inset)};
-  const std::int32_t innerWidth = wrap32(w - 1 - 2 * inset);
-  const std::int32_t textWidth = canvas.textWidth(text);
-  const std::int32_t innerHeight = wrap32(h - 1 - 2 * inset);
-  const std::int32_t textHeight = canvas.textHeight(text);
   if (s.AlignMode == kAlignNoFrameText) return;
   if (s.AlignMode == kAlignWrap) {
     const int width = wrap32(w - 2 * inset - 1 - canvas.textWidth(QStringLiteral("A")));
@@ -40,6 +36,14 @@ void drawFramedText(const InterpreterState& s, Canvas& canvas, const QString& te
     }
     return;
   }
+  // The text is measured only where its position depends on it: measuring
+  // leaves nothing on the page, and most cells are placed at the inside's corner.
+  const std::int32_t innerWidth = wrap32(w - 1 - 2 * inset);
+  const std::int32_t innerHeight = wrap32(h - 1 - 2 * inset);
+  const bool alignsAcross = s.AlignMode == kAlignRight || s.AlignMode == kAlignHCenter || s.AlignMode == kAlignCenter;
+  const bool alignsDown = s.AlignMode == kAlignBottom || s.AlignMode == kAlignVCenter || s.AlignMode == kAlignCenter;
+  const std::int32_t textWidth = alignsAcross ? canvas.textWidth(text) : 0;
+  const std::int32_t textHeight = alignsDown ? canvas.textHeight(text) : 0;
   const std::int32_t right = wrap32(x + innerWidth - textWidth);
   const std::int32_t hCentre = wrap32(innerWidth / 2 + x - textWidth / 2);
   const std::int32_t bottom = wrap32(y + innerHeight - textHeight);

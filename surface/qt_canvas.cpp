@@ -37,6 +37,7 @@ QRect pixelRect(std::int64_t left, std::int64_t top, std::int64_t right, std::in
 
 void QtCanvas::attach(QPainter* painter) {
   painter_ = painter;
+  painterHasFont_ = false;
   if (painter_) {
     painter_->setRenderHint(QPainter::Antialiasing, false);
     painter_->setRenderHint(QPainter::SmoothPixmapTransform, false);
@@ -44,27 +45,40 @@ void QtCanvas::attach(QPainter* painter) {
   }
 }
 
-QFont QtCanvas::qtFont() const {
-  QFont font(fontName());
+const QFont& QtCanvas::qtFont() {
+  FontCache& c = fontCache_;
+  if (c.metrics && c.name == fontName() && c.size == fontSize() && c.style == fontStyle() && c.dpi == dpiY_) {
+    return c.font;
+  }
+  c.name = fontName();
+  c.size = fontSize();
+  c.style = fontStyle();
+  c.dpi = dpiY_;
+  c.font = QFont(c.name);
   // Points to pixels at this canvas's resolution; a size of 0 or below still
   // gives the smallest drawable font, a huge one the largest we allow.
-  const std::int64_t points = std::llabs(static_cast<std::int64_t>(fontSize()));
+  const std::int64_t points = std::llabs(static_cast<std::int64_t>(c.size));
   const std::int64_t pixels = (points * dpiY_ + 36) / 72;
-  font.setPixelSize(static_cast<int>(std::clamp<std::int64_t>(pixels, 1, kMaxFontPixels)));
-  const FontStyleSet style = fontStyle();
-  font.setBold(style & kStyleBold);
-  font.setItalic(style & kStyleItalic);
-  font.setUnderline(style & kStyleUnderline);
-  font.setStrikeOut(style & kStyleStrikeOut);
-  return font;
+  c.font.setPixelSize(static_cast<int>(std::clamp<std::int64_t>(pixels, 1, kMaxFontPixels)));
+  c.font.setBold(c.style & kStyleBold);
+  c.font.setItalic(c.style & kStyleItalic);
+  c.font.setUnderline(c.style & kStyleUnderline);
+  c.font.setStrikeOut(c.style & kStyleStrikeOut);
+  c.metrics.emplace(c.font);
+  painterHasFont_ = false;
+  return c.font;
 }
 
-int QtCanvas::textWidth(const QString& text) { return QFontMetrics(qtFont()).horizontalAdvance(text); }
+const QFontMetrics& QtCanvas::metrics() {
+  qtFont();
+  return *fontCache_.metrics;
+}
+
+int QtCanvas::textWidth(const QString& text) { return metrics().horizontalAdvance(text); }
 
 int QtCanvas::textHeight(const QString& text) {
   (void)text;  // every text of a font has the font's height
-  const QFontMetrics metrics(qtFont());
-  return metrics.ascent() + metrics.descent();
+  return metrics().ascent() + metrics().descent();
 }
 
 // The outline is the pen's width wide, centred on the one-pixel outline that
@@ -88,11 +102,13 @@ void QtCanvas::rectangle(const Rect& r) {
 }
 
 void QtCanvas::drawGlyphs(int x, int y, const QString& text) {
-  const QFont font = qtFont();
-  painter_->setFont(font);
+  const QFont& font = qtFont();
+  if (!painterHasFont_) {
+    painter_->setFont(font);
+    painterHasFont_ = true;
+  }
   painter_->setPen(qtColour(fontColour()));
-  const QFontMetrics metrics(font);
-  painter_->drawText(QPoint(clampCoordinate(x), clampCoordinate(std::int64_t{y} + metrics.ascent())), text);
+  painter_->drawText(QPoint(clampCoordinate(x), clampCoordinate(std::int64_t{y} + metrics().ascent())), text);
 }
 
 void QtCanvas::textOut(int x, int y, const QString& text) {
@@ -108,10 +124,9 @@ void QtCanvas::textRect(const Rect& clip, int x, int y, const QString& text) {
   if (area.isEmpty()) return;
   painter_->fillRect(area, qtColour(brushColour()));
   if (text.isEmpty()) return;
-  painter_->save();
   painter_->setClipRect(area);
   drawGlyphs(x, y, text);
-  painter_->restore();
+  painter_->setClipping(false);
 }
 
 QImage QtCanvas::pictureToDraw(const Bitmap& bitmap) const {

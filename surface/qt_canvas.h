@@ -1,6 +1,9 @@
 #pragma once
 
+#include <optional>
+
 #include <QFont>
+#include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
 
@@ -33,7 +36,7 @@ class QtCanvas : public SettingsCanvas {
 
   // The font Qt draws with: the script's size turned into pixels at this
   // canvas's resolution, kept within what the font engine can draw.
-  QFont qtFont() const;
+  const QFont& qtFont();
 
  private:
   // The bitmap as it is put on the page: monochrome pictures in the font and
@@ -41,8 +44,22 @@ class QtCanvas : public SettingsCanvas {
   QImage pictureToDraw(const Bitmap& bitmap) const;
   void drawGlyphs(int x, int y, const QString& text);
 
+  // The Qt font and its metrics, made anew only when the settings change:
+  // a report measures and draws many cells with the same font.
+  struct FontCache {
+    QString name;
+    int size = 0;
+    FontStyleSet style = 0;
+    int dpi = 0;
+    QFont font;
+    std::optional<QFontMetrics> metrics;
+  };
+  const QFontMetrics& metrics();
+
   int dpiY_;
   QPainter* painter_ = nullptr;
+  FontCache fontCache_;
+  bool painterHasFont_ = false;
 };
 
 // A 57 x 25 scratch image at screen resolution, for the pages a single-page
