@@ -41,11 +41,12 @@ bool allTrimmable(const char* p, const char* end) {
 
 ScriptReader::ScriptReader(std::unique_ptr<ByteSource> source, std::size_t maxLineBytes)
     : source_(std::move(source)), maxLineBytes_(std::max<std::size_t>(maxLineBytes, 1)) {
-  buffer_.resize(std::max(kBlockBytes, maxLineBytes_ + 1));
+  capacity_ = std::min(kBlockBytes, maxLineBytes_ + 1);
+  buffer_ = std::make_unique_for_overwrite<char[]>(capacity_);
   // Read the first bytes now: a failing file fails before any line is used.
   while (end_ < 3 && fill()) {
   }
-  if (end_ >= 3 && std::memcmp(buffer_.data(), "\xEF\xBB\xBF", 3) == 0) {
+  if (end_ >= 3 && std::memcmp(buffer_.get(), "\xEF\xBB\xBF", 3) == 0) {
     hadUtf8Bom_ = true;
     pos_ = 3;
   }
@@ -53,8 +54,9 @@ ScriptReader::ScriptReader(std::unique_ptr<ByteSource> source, std::size_t maxLi
 
 bool ScriptReader::fill() {
   if (sourceDone_) return false;
-  if (end_ == buffer_.size()) compact();
-  std::size_t n = source_->read(buffer_.data() + end_, buffer_.size() - end_);
+  if (end_ == capacity_) compact();
+  if (end_ == capacity_) grow();
+  std::size_t n = source_->read(buffer_.get() + end_, capacity_ - end_);
   if (n == 0) {
     sourceDone_ = true;
     return false;
@@ -64,9 +66,18 @@ bool ScriptReader::fill() {
 }
 
 void ScriptReader::compact() {
-  std::memmove(buffer_.data(), buffer_.data() + pos_, end_ - pos_);
+  std::memmove(buffer_.get(), buffer_.get() + pos_, end_ - pos_);
   end_ -= pos_;
   pos_ = 0;
+}
+
+// A line longer than the buffer: room for up to the longest line kept.
+void ScriptReader::grow() {
+  const std::size_t capacity = std::min(capacity_ * 2, maxLineBytes_ + 1);
+  auto bigger = std::make_unique_for_overwrite<char[]>(capacity);
+  std::memcpy(bigger.get(), buffer_.get(), end_);
+  buffer_ = std::move(bigger);
+  capacity_ = capacity;
 }
 
 // Ends the current line at a stop character: a NUL ends the script, a CR may
@@ -89,7 +100,7 @@ bool ScriptReader::next(ScriptLine& line) {
 
   std::size_t scan = pos_;
   for (;;) {
-    const char* base = buffer_.data();
+    const char* base = buffer_.get();
     const char* stop = findLineStop(base + scan, base + end_);
     if (stop != base + end_) {
       const std::size_t length = static_cast<std::size_t>(stop - base) - pos_;
@@ -112,7 +123,7 @@ bool ScriptReader::next(ScriptLine& line) {
     if (!fill()) {
       stopped_ = true;
       if (pos_ == end_) return false;
-      line = ScriptLine{std::string_view(buffer_.data() + pos_, end_ - pos_), ++lineNumber_, false, false};
+      line = ScriptLine{std::string_view(buffer_.get() + pos_, end_ - pos_), ++lineNumber_, false, false};
       pos_ = end_;
       return true;
     }
@@ -123,13 +134,13 @@ bool ScriptReader::next(ScriptLine& line) {
 // the buffer yet. Keep its head aside and read on to its end without keeping
 // the rest, noting whether the rest is blank.
 bool ScriptReader::readOverlong(ScriptLine& line) {
-  overlongHead_.assign(buffer_.data() + pos_, maxLineBytes_);
-  bool tailBlank = allTrimmable(buffer_.data() + pos_ + maxLineBytes_, buffer_.data() + end_);
+  overlongHead_.assign(buffer_.get() + pos_, maxLineBytes_);
+  bool tailBlank = allTrimmable(buffer_.get() + pos_ + maxLineBytes_, buffer_.get() + end_);
   pos_ = end_ = 0;
   char stopChar = 0;
   bool found = false;
   while (!found && fill()) {
-    const char* base = buffer_.data();
+    const char* base = buffer_.get();
     const char* stop = findLineStop(base, base + end_);
     tailBlank = tailBlank && allTrimmable(base, stop);
     if (stop != base + end_) {

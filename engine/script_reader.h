@@ -4,7 +4,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "engine/byte_source.h"
 
@@ -40,12 +39,14 @@ class ScriptReader {
  private:
   bool fill();  // reads more bytes after end_; false at the end of the source
   void compact();
+  void grow();
   bool readOverlong(ScriptLine& line);
   void endLineAt(char stop);
 
   std::unique_ptr<ByteSource> source_;
   std::size_t maxLineBytes_;
-  std::vector<char> buffer_;
+  std::unique_ptr<char[]> buffer_;  // not zeroed: only bytes read are ever looked at
+  std::size_t capacity_ = 0;
   std::size_t pos_ = 0;  // start of the next line
   std::size_t end_ = 0;  // end of the bytes read
   bool sourceDone_ = false;
