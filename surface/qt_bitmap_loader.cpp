@@ -1,28 +1,27 @@
 #include "surface/qt_bitmap_loader.h"
 
-#include <QFile>
+#include <QBuffer>
 #include <QImageReader>
 
 #include "engine/report_error.h"
+#include "surface/bmp_check.h"
 
 namespace cellprint {
-namespace {
-
-// Largest decoded picture we accept, in megabytes of pixels; larger headers
-// are refused instead of exhausting memory.
-constexpr int kAllocationLimitMb = 256;
-
-}  // namespace
 
 std::unique_ptr<QtBitmap> loadQtBitmap(const QString& path, bool transparent) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) throw ReportError(QStringLiteral("Cannot open file %1").arg(path));
-  QImageReader::setAllocationLimit(kAllocationLimitMb);
-  QImageReader reader(&file, "bmp");
+  // Our own check reads the file and refuses what Qt's reader would decode
+  // into pixels the file does not hold; Qt then decodes the very bytes that
+  // were checked.
+  CheckedBmp checked = checkBmpFile(path);
+  QImageReader::setAllocationLimit(kBitmapAllocationLimitMb);
+  QBuffer buffer(&checked.bytes);
+  buffer.open(QIODevice::ReadOnly);
+  QImageReader reader(&buffer, "bmp");
   reader.setAutoTransform(false);
   QImage image;
-  if (!reader.read(&image) || image.isNull()) throw ReportError(QStringLiteral("Bitmap image is not valid"));
-  return std::make_unique<QtBitmap>(std::move(image), transparent);
+  if (!reader.read(&image)) throw ReportError(QStringLiteral("Bitmap image is not valid"));
+  settleDecodedBmp(image, checked);
+  return std::make_unique<QtBitmap>(std::move(image), transparent, checked.monochrome());
 }
 
 }  // namespace cellprint
