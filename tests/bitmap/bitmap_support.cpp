@@ -36,23 +36,23 @@ void scribbleHeap(qsizetype size, unsigned char fill) {
 
 }  // namespace
 
-QByteArray makeBmp(const BmpSpec& spec) {
+QByteArray makeBmp(const BmpLayout& layout) {
   QByteArray info;
-  putU32(info, spec.headerSize);
-  putU32(info, static_cast<std::uint32_t>(spec.width));
-  putU32(info, static_cast<std::uint32_t>(spec.height));
-  putU16(info, spec.planes);
-  putU16(info, spec.bitCount);
-  putU32(info, spec.compression);
-  putU32(info, static_cast<std::uint32_t>(spec.pixels.size()));
+  putU32(info, layout.headerSize);
+  putU32(info, static_cast<std::uint32_t>(layout.width));
+  putU32(info, static_cast<std::uint32_t>(layout.height));
+  putU16(info, layout.planes);
+  putU16(info, layout.bitCount);
+  putU32(info, layout.compression);
+  putU32(info, static_cast<std::uint32_t>(layout.pixels.size()));
   putU32(info, 2835);
   putU32(info, 2835);
-  putU32(info, spec.coloursUsed);
+  putU32(info, layout.coloursUsed);
   putU32(info, 0);
-  info.resize(spec.headerSize, '\0');
+  info.resize(layout.headerSize, '\0');
 
   QByteArray table;
-  for (QRgb colour : spec.palette) {
+  for (QRgb colour : layout.palette) {
     table.append(static_cast<char>(qBlue(colour)));
     table.append(static_cast<char>(qGreen(colour)));
     table.append(static_cast<char>(qRed(colour)));
@@ -60,15 +60,15 @@ QByteArray makeBmp(const BmpSpec& spec) {
   }
 
   const std::uint32_t offset =
-      14 + spec.headerSize + static_cast<std::uint32_t>(table.size() + spec.gap);
+      14 + layout.headerSize + static_cast<std::uint32_t>(table.size() + layout.gap);
   QByteArray file("BM");
-  putU32(file, offset + static_cast<std::uint32_t>(spec.pixels.size()));
+  putU32(file, offset + static_cast<std::uint32_t>(layout.pixels.size()));
   putU32(file, 0);
-  putU32(file, spec.pixelOffset.value_or(offset));
+  putU32(file, layout.pixelOffset.value_or(offset));
   file += info;
   file += table;
-  file += QByteArray(spec.gap, '\x77');
-  file += spec.pixels;
+  file += QByteArray(layout.gap, '\x77');
+  file += layout.pixels;
   return file;
 }
 

@@ -18,7 +18,7 @@ namespace cellprint::test {
 
 // A BMP file to build byte by byte: a file header and a BITMAPINFOHEADER
 // (cut or zero-padded to `headerSize`), the colour table, the pixel bytes.
-struct BmpSpec {
+struct BmpLayout {
   std::int32_t width = 4;
   std::int32_t height = 3;
   std::uint16_t planes = 1;
@@ -34,7 +34,7 @@ struct BmpSpec {
   std::optional<std::uint32_t> pixelOffset;
 };
 
-QByteArray makeBmp(const BmpSpec& spec);
+QByteArray makeBmp(const BmpLayout& layout);
 
 // Writes `bytes` to a new file in a temporary folder that lives as long as
 // the test program, and returns its path.

@@ -37,28 +37,28 @@ QByteArray rows24(int width, int height) {
   return out;
 }
 
-BmpSpec plain24() {
-  BmpSpec spec;
-  spec.width = 4;
-  spec.height = 3;
-  spec.pixels = rows24(4, 3);
-  return spec;
+BmpLayout plain24() {
+  BmpLayout layout;
+  layout.width = 4;
+  layout.height = 3;
+  layout.pixels = rows24(4, 3);
+  return layout;
 }
 
 // Four colours; index 0 is the one skipped pixels take.
 const std::vector<QRgb> kFourColours = {qRgb(10, 20, 30), qRgb(200, 0, 0), qRgb(0, 200, 0),
                                         qRgb(0, 0, 200)};
 
-BmpSpec runLength(int bitCount, QByteArray stream) {
-  BmpSpec spec;
-  spec.width = 4;
-  spec.height = 3;
-  spec.bitCount = static_cast<std::uint16_t>(bitCount);
-  spec.compression = bitCount == 8 ? 1 : 2;
-  spec.coloursUsed = 4;
-  spec.palette = kFourColours;
-  spec.pixels = std::move(stream);
-  return spec;
+BmpLayout runLength(int bitCount, QByteArray stream) {
+  BmpLayout layout;
+  layout.width = 4;
+  layout.height = 3;
+  layout.bitCount = static_cast<std::uint16_t>(bitCount);
+  layout.compression = bitCount == 8 ? 1 : 2;
+  layout.coloursUsed = 4;
+  layout.palette = kFourColours;
+  layout.pixels = std::move(stream);
+  return layout;
 }
 
 QByteArray bytes(std::initializer_list<int> values) {
@@ -72,7 +72,7 @@ const QByteArray kWholeRle8 = bytes({4, 1, 0, 0, 4, 2, 0, 0, 4, 3, 0, 0, 0, 1});
 
 // A 4 x 3 picture of 16-bit pixels with the given masks after the header.
 QByteArray bitFields16(std::uint32_t red, std::uint32_t green, std::uint32_t blue) {
-  BmpSpec s;
+  BmpLayout s;
   s.bitCount = 16;
   s.compression = 3;
   s.gap = 12;
@@ -165,7 +165,7 @@ const std::vector<Mutation>& refusedFiles() {
        }},
       {"PixelCountPastTheCap",
        [] {
-         BmpSpec s;
+         BmpLayout s;
          s.width = 8000;
          s.height = 5001;
          s.bitCount = 1;
@@ -347,24 +347,24 @@ QRgb pixel24(int x, int rowFromBottom) { return qRgb(0x40, x, rowFromBottom); }
 TEST(AcceptedFile, PixelsComeFromWhereTheHeaderSays) {
   struct Case {
     const char* name;
-    BmpSpec spec;
+    BmpLayout layout;
     QByteArray trailing;
   };
-  BmpSpec gap = plain24();
+  BmpLayout gap = plain24();
   gap.gap = 100;
-  BmpSpec topDown = plain24();
+  BmpLayout topDown = plain24();
   topDown.height = -3;
-  BmpSpec unusedTable = plain24();
+  BmpLayout unusedTable = plain24();
   unusedTable.coloursUsed = 2;
   unusedTable.palette = {qRgb(1, 1, 1), qRgb(2, 2, 2)};
   for (const Case& c :
        {Case{"exact", plain24(), {}}, Case{"gap before the pixels", gap, {}},
         Case{"bytes after the pixels", plain24(), QByteArray(50, '\x99')},
         Case{"unused colour table", unusedTable, {}}, Case{"top-down", topDown, {}}}) {
-    const LoadOutcome outcome = loadTwiceAndCompare(writeTempFile(makeBmp(c.spec) + c.trailing));
+    const LoadOutcome outcome = loadTwiceAndCompare(writeTempFile(makeBmp(c.layout) + c.trailing));
     ASSERT_EQ(outcome.error, QString()) << c.name;
     ASSERT_EQ(outcome.argb.size(), QSize(4, 3)) << c.name;
-    const bool fromTop = c.spec.height < 0;
+    const bool fromTop = c.layout.height < 0;
     for (int y = 0; y < 3; ++y) {
       for (int x = 0; x < 4; ++x) {
         EXPECT_EQ(outcome.argb.pixel(x, y), pixel24(x, fromTop ? y : 2 - y))
@@ -377,25 +377,25 @@ TEST(AcceptedFile, PixelsComeFromWhereTheHeaderSays) {
 // Also shows that Qt's own allocation limit lets through what the cap
 // accepts: at its default limit Qt refuses 8000 x 5000 even at 1 bit.
 TEST(AcceptedFile, PicturesAtTheCapLoad) {
-  BmpSpec wide = plain24();
+  BmpLayout wide = plain24();
   wide.width = kMaxBitmapSide;
   wide.height = 1;
   wide.bitCount = 8;
   wide.coloursUsed = 4;
   wide.palette = kFourColours;
   wide.pixels = QByteArray(kMaxBitmapSide, '\x03');
-  BmpSpec many;
+  BmpLayout many;
   many.width = 8000;
   many.height = 5000;
   many.bitCount = 1;
   many.palette = {qRgb(0, 0, 0), qRgb(255, 255, 255)};
   many.pixels = QByteArray(1000 * 5000, '\x0F');
   ASSERT_EQ(std::int64_t{many.width} * many.height, kMaxBitmapPixels);
-  for (const BmpSpec& spec : {wide, many}) {
-    const auto bitmap = loadQtBitmap(writeTempFile(makeBmp(spec)), false);
-    EXPECT_EQ(bitmap->image().size(), QSize(spec.width, spec.height));
-    EXPECT_EQ(bitmap->image().pixel(spec.width - 1, spec.height - 1), spec.palette.back())
-        << spec.width;
+  for (const BmpLayout& layout : {wide, many}) {
+    const auto bitmap = loadQtBitmap(writeTempFile(makeBmp(layout)), false);
+    EXPECT_EQ(bitmap->image().size(), QSize(layout.width, layout.height));
+    EXPECT_EQ(bitmap->image().pixel(layout.width - 1, layout.height - 1), layout.palette.back())
+        << layout.width;
   }
 }
 
@@ -458,14 +458,14 @@ TEST(RunLength, UnwrittenPixelsTakePaletteIndexZero) {
 }
 
 TEST(Palette, IndexPastTheTableShowsBlack) {
-  BmpSpec spec;
-  spec.width = 2;
-  spec.height = 1;
-  spec.bitCount = 8;
-  spec.coloursUsed = 2;
-  spec.palette = {qRgb(9, 9, 9), qRgb(200, 100, 50)};
-  spec.pixels = bytes({1, 7, 0, 0});
-  const LoadOutcome outcome = loadTwiceAndCompare(writeTempFile(makeBmp(spec)));
+  BmpLayout layout;
+  layout.width = 2;
+  layout.height = 1;
+  layout.bitCount = 8;
+  layout.coloursUsed = 2;
+  layout.palette = {qRgb(9, 9, 9), qRgb(200, 100, 50)};
+  layout.pixels = bytes({1, 7, 0, 0});
+  const LoadOutcome outcome = loadTwiceAndCompare(writeTempFile(makeBmp(layout)));
   ASSERT_EQ(outcome.error, QString());
   EXPECT_EQ(outcome.argb.pixel(0, 0), qRgb(200, 100, 50));
   EXPECT_EQ(outcome.argb.pixel(1, 0), qRgb(0, 0, 0));
@@ -483,14 +483,14 @@ TEST(Palette, OneBitPicturesKeepTheFilesIndices) {
                         Case{{qRgb(255, 255, 255), qRgb(0, 0, 0)}, false},
                         Case{{qRgb(0, 0, 0), qRgb(255, 255, 254)}, false},
                         Case{{qRgb(0, 0, 0), qRgb(255, 255, 255), qRgb(1, 2, 3)}, false}}) {
-    BmpSpec spec;
-    spec.width = 8;
-    spec.height = 2;
-    spec.bitCount = 1;
-    spec.coloursUsed = static_cast<std::uint32_t>(c.palette.size());
-    spec.palette = c.palette;
-    spec.pixels = bytes({0b10110000, 0, 0, 0, 0b01000000, 0, 0, 0});
-    const LoadOutcome outcome = loadTwiceAndCompare(writeTempFile(makeBmp(spec)));
+    BmpLayout layout;
+    layout.width = 8;
+    layout.height = 2;
+    layout.bitCount = 1;
+    layout.coloursUsed = static_cast<std::uint32_t>(c.palette.size());
+    layout.palette = c.palette;
+    layout.pixels = bytes({0b10110000, 0, 0, 0, 0b01000000, 0, 0, 0});
+    const LoadOutcome outcome = loadTwiceAndCompare(writeTempFile(makeBmp(layout)));
     ASSERT_EQ(outcome.error, QString());
     EXPECT_EQ(outcome.format, QImage::Format_Mono);
     EXPECT_EQ(outcome.monochrome, c.monochrome) << qRed(c.palette[0]);
@@ -531,20 +531,20 @@ class EndlessDevice : public QIODevice {
 TEST(BoundedRead, ReadsNoMoreThanTheHeaderImplies) {
   struct Case {
     const char* name;
-    BmpSpec spec;
+    BmpLayout layout;
     QByteArray tail;
     qint64 served;  // bytes
     bool refused;
   };
-  BmpSpec big = plain24();
+  BmpLayout big = plain24();
   big.width = 100;
   big.height = 50;
   big.pixels.clear();
-  BmpSpec huge = big;
+  BmpLayout huge = big;
   huge.width = huge.height = 60000;
-  BmpSpec farPixels = big;
+  BmpLayout farPixels = big;
   farPixels.pixelOffset = 14 + 40 + 1'000'000;
-  BmpSpec endlessStream = runLength(8, {});
+  BmpLayout endlessStream = runLength(8, {});
   endlessStream.width = 100;
   endlessStream.height = 50;
   // 24-bit: 300 bytes a row. Run lengths: at most two bytes a pixel, an
@@ -556,7 +556,7 @@ TEST(BoundedRead, ReadsNoMoreThanTheHeaderImplies) {
                         Case{"huge header", huge, "\x10", header, true},
                         Case{"endless run-length stream", endlessStream, noMove,
                              header + 16 + 2 * 5000 + 2 * 50 + 2, true}}) {
-    EndlessDevice device(makeBmp(c.spec), c.tail);
+    EndlessDevice device(makeBmp(c.layout), c.tail);
     ASSERT_TRUE(device.open(QIODevice::ReadOnly | QIODevice::Unbuffered));
     bool refused = false;
     try {
