@@ -54,19 +54,22 @@ class MemorySource final : public ByteSource {
 
 }  // namespace
 
-std::unique_ptr<ByteSource> openFileSource(const QString& path) {
+int openForReading(const QString& path) {
   const QByteArray native = QFile::encodeName(path);
-  // Non-blocking open so a FIFO without a writer cannot hang the run; reads block again.
-  int fd = native.isEmpty() ? -1 : ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd >= 0) {
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-      ::close(fd);
-      fd = -1;
-    }
+  if (native.isEmpty()) return -1;
+  const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return -1;
+  struct stat st {};
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode) || flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    ::close(fd);
+    return -1;
   }
+  return fd;
+}
+
+std::unique_ptr<ByteSource> openFileSource(const QString& path) {
+  const int fd = openForReading(path);
   if (fd < 0) throw ReportError(QStringLiteral("Cannot open file %1").arg(path));
   return std::make_unique<FileSource>(fd, path);
 }

@@ -22,4 +22,9 @@ std::unique_ptr<ByteSource> openFileSource(const QString& path);
 
 std::unique_ptr<ByteSource> memorySource(std::string bytes);
 
+// Opens a file for reading without waiting: a named pipe nobody writes to
+// reads as empty instead of hanging the run. Directories are refused.
+// Returns the descriptor, or -1 when the file cannot be opened.
+int openForReading(const QString& path);
+
 }  // namespace cellprint

@@ -1,11 +1,14 @@
 #include "surface/bmp_check.h"
 
+#include <unistd.h>
+
 #include <QFile>
 #include <QFileInfo>
 #include <QIODevice>
 #include <algorithm>
 #include <bit>
 
+#include "engine/byte_source.h"
 #include "engine/report_error.h"
 
 namespace cellprint {
@@ -282,8 +285,10 @@ CheckedBmp checkBmp(QIODevice& device) {
 }
 
 CheckedBmp checkBmpFile(const QString& path) {
-  QFile file(path);
-  if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly)) {
+  const int fd = openForReading(path);
+  QFile file;
+  if (fd < 0 || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+    if (fd >= 0) ::close(fd);
     throw ReportError(QStringLiteral("Cannot open file %1").arg(path));
   }
   return checkBmp(file);

@@ -185,6 +185,8 @@ TEST(QtCanvasDefaults, FreshCanvasHasThePrinterDefaults) {
 }  // namespace cellprint
 
 int main(int argc, char** argv) {
+  // Pixel tests need no display; without one named, Qt's offscreen platform serves.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication application(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
