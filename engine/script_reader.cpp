@@ -41,7 +41,8 @@ bool allTrimmable(const char* p, const char* end) {
 
 ScriptReader::ScriptReader(std::unique_ptr<ByteSource> source, std::size_t maxLineBytes)
     : source_(std::move(source)), maxLineBytes_(std::max<std::size_t>(maxLineBytes, 1)) {
-  capacity_ = std::min(kBlockBytes, maxLineBytes_ + 1);
+  // At least three bytes, so the byte-order mark can be looked for below.
+  capacity_ = std::max<std::size_t>(std::min(kBlockBytes, maxLineBytes_ + 1), 3);
   buffer_ = std::make_unique_for_overwrite<char[]>(capacity_);
   // Read the first bytes now: a failing file fails before any line is used.
   while (end_ < 3 && fill()) {
