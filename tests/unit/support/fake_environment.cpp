@@ -1,0 +1,30 @@
+#include "tests/unit/support/fake_environment.h"
+
+#include "engine/report_error.h"
+#include "tests/unit/support/recording_canvas.h"
+
+namespace cellprint::testing {
+
+void FakeEnvironment::addBitmap(const QString& name, int width, int height) {
+  files_.insert(name);
+  bitmaps_[name] = {width, height};
+}
+
+void FakeEnvironment::removeFile(const QString& name) {
+  files_.erase(name);
+  bitmaps_.erase(name);
+}
+
+std::unique_ptr<Bitmap> FakeEnvironment::loadBitmap(const QString& path, bool transparent) {
+  loads.push_back(path.toStdString() + (transparent ? " transparent" : ""));
+  if (!files_.contains(path)) throw ReportError(QStringLiteral("Cannot open file %1").arg(path));
+  const auto bitmap = bitmaps_.find(path);
+  if (bitmap == bitmaps_.end()) throw ReportError(QStringLiteral("Bitmap image is not valid"));
+  return std::make_unique<FakeBitmap>(bitmap->second.first, bitmap->second.second, transparent);
+}
+
+void FakeEnvironment::showMessage(const QString& text, const Place& place) {
+  messages.push_back(placedText(text, place).toStdString());
+}
+
+}  // namespace cellprint::testing

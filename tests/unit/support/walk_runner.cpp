@@ -1,0 +1,49 @@
+#include "tests/unit/support/walk_runner.h"
+
+#include "engine/byte_source.h"
+#include "engine/report_walk.h"
+
+namespace cellprint::testing {
+
+PageBreakAction TestPass::pageBreak(InterpreterState& state) {
+  pageBreaks.push_back(state.CurrentPage);
+  if (canvas_ != nullptr) {
+    canvas_->note("page " + std::to_string(state.CurrentPage) + " at " + std::to_string(state.CursorX) + "," +
+                  std::to_string(state.CursorY));
+  }
+  if (stopAtPage != 0 && state.CurrentPage >= stopAtPage) return PageBreakAction::StopWalk;
+  return PageBreakAction::Continue;
+}
+
+WalkRun::WalkRun(WalkOptions walkOptions)
+    : options(walkOptions), pass(walkOptions.withCanvas ? &canvas : nullptr) {
+  pass.stopAtPage = options.stopAtPage;
+}
+
+void WalkRun::run(const std::string& script, const QString& fileName) {
+  state = InterpreterState{};
+  state.Surface = options.withCanvas ? &canvas : nullptr;
+  state.PixelsPerInchX = options.pixelsPerInch;
+  state.PixelsPerInchY = options.pixelsPerInch;
+  state.PageHeight = options.pageHeight;
+  WalkSettings settings;
+  settings.fileName = fileName;
+  settings.trimLines = options.trimLines;
+  error.reset();
+  try {
+    runWalkOver(memorySource(script), settings, state, pass, environment);
+  } catch (const ReportError& e) {
+    error = e;
+  }
+}
+
+std::string scriptOf(std::initializer_list<std::string_view> lines) {
+  std::string script;
+  for (std::string_view line : lines) {
+    script += line;
+    script += '\n';
+  }
+  return script;
+}
+
+}  // namespace cellprint::testing
