@@ -13,20 +13,25 @@ namespace {
 
 constexpr std::string_view kEndReport = "EndReport";
 constexpr std::string_view kBeginReport = "BeginReport";
+constexpr std::string_view kNextString = "NextString";
 
-// A line longer than the reader keeps is used only where its lost part cannot
-// matter: when trimming drops it, or for the report's whole-line keywords.
-// Returns false for a line that is then passed over.
-bool prepareOverlong(WalkContext& context, const ScriptLine& line, bool trimLines, std::string_view& text) {
+// A line longer than the reader keeps arrives without its leading blanks and
+// cut at the limit. It is used where what was cut cannot matter: when only
+// blanks follow and trimming drops them, or for the whole-line keywords, whose
+// test trims anyway. A command whose value was cut is refused; any other long
+// line is no command and is passed over, as it always was.
+bool prepareOverlong(WalkContext& context, const ScriptLine& line, bool trimLines, std::size_t limit,
+                     std::string_view& text) {
   const std::string_view trimmed = trimLine(line.text);
-  if (line.tailBlank && (trimLines || trimmed == kEndReport || trimmed == kBeginReport)) {
-    text = trimLines ? trimmed : line.text;
+  const bool wholeLineKeyword = trimmed == kEndReport || trimmed == kBeginReport || trimmed == kNextString;
+  if (line.tailBlank && (trimLines || wholeLineKeyword)) {
+    text = trimmed;
     return true;
   }
-  if (context.state.ReportBegun > 0 && matchesAnyKeyword(trimLines ? trimmed : line.text)) {
-    throw ReportError(
-        QStringLiteral("line is longer than %1 bytes, too long for a command").arg(ScriptReader::kDefaultMaxLineBytes),
-        context.place());
+  const bool startsWithCore = trimLines || line.leadingBlanks == 0;
+  if (context.state.ReportBegun > 0 && startsWithCore && matchesAnyKeyword(line.text)) {
+    throw ReportError(QStringLiteral("line is longer than %1 bytes, too long for a command").arg(limit),
+                      context.place());
   }
   return false;
 }
@@ -38,7 +43,7 @@ void walkLines(ScriptReader& reader, WalkContext& context, bool trimLines) {
     context.lineNumber = line.number;
     std::string_view text = line.text;
     if (line.overlong) {
-      if (!prepareOverlong(context, line, trimLines, text)) continue;
+      if (!prepareOverlong(context, line, trimLines, reader.maxLineBytes(), text)) continue;
     } else if (trimLines) {
       text = trimLine(text);
     }

@@ -110,9 +110,8 @@ bool ScriptReader::next(ScriptLine& line) {
         stopped_ = true;  // text after the last line end stops at the NUL: no line
         return false;
       }
-      line = ScriptLine{std::string_view(base + pos_, std::min(length, maxLineBytes_)), ++lineNumber_,
-                        length > maxLineBytes_, false};
-      if (line.overlong) line.tailBlank = allTrimmable(base + pos_ + maxLineBytes_, stop);
+      if (length > maxLineBytes_) return readOverlong(line);
+      line = ScriptLine{std::string_view(base + pos_, length), ++lineNumber_};
       pos_ += length + 1;
       endLineAt(c);
       return true;
@@ -124,40 +123,52 @@ bool ScriptReader::next(ScriptLine& line) {
     if (!fill()) {
       stopped_ = true;
       if (pos_ == end_) return false;
-      line = ScriptLine{std::string_view(buffer_.get() + pos_, end_ - pos_), ++lineNumber_, false, false};
+      line = ScriptLine{std::string_view(buffer_.get() + pos_, end_ - pos_), ++lineNumber_};
       pos_ = end_;
       return true;
     }
   }
 }
 
-// The line from pos_ is longer than the reader keeps and its end is not in
-// the buffer yet. Keep its head aside and read on to its end without keeping
-// the rest, noting whether the rest is blank.
+// The line from pos_ is longer than the reader keeps. Read it to its end
+// without keeping it whole: its leading blanks are counted, the next bytes up
+// to the limit kept aside, and the rest only looked at for being blank.
 bool ScriptReader::readOverlong(ScriptLine& line) {
-  overlongHead_.assign(buffer_.get() + pos_, maxLineBytes_);
-  bool tailBlank = allTrimmable(buffer_.get() + pos_ + maxLineBytes_, buffer_.get() + end_);
-  pos_ = end_ = 0;
+  overlongHead_.clear();
+  std::size_t leading = 0;
+  bool inLeadingBlanks = true;
+  bool tailBlank = true;
   char stopChar = 0;
   bool found = false;
-  while (!found && fill()) {
+  std::size_t from = pos_;
+  for (;;) {
     const char* base = buffer_.get();
-    const char* stop = findLineStop(base, base + end_);
-    tailBlank = tailBlank && allTrimmable(base, stop);
+    const char* stop = findLineStop(base + from, base + end_);
+    const char* p = base + from;
+    if (inLeadingBlanks) {
+      const char* firstUsed = std::find_if(p, stop, [](char c) { return static_cast<unsigned char>(c) > 32; });
+      leading += static_cast<std::size_t>(firstUsed - p);
+      p = firstUsed;
+      inLeadingBlanks = p == stop;
+    }
+    const std::size_t take = std::min(maxLineBytes_ - overlongHead_.size(), static_cast<std::size_t>(stop - p));
+    overlongHead_.append(p, take);
+    tailBlank = tailBlank && allTrimmable(p + take, stop);
     if (stop != base + end_) {
       found = true;
       stopChar = *stop;
       pos_ = static_cast<std::size_t>(stop - base) + 1;
-    } else {
-      pos_ = end_ = 0;
+      break;
     }
+    pos_ = end_ = from = 0;
+    if (!fill()) break;
   }
   if (found) {
     endLineAt(stopChar);
   } else {
     stopped_ = true;
   }
-  line = ScriptLine{std::string_view(overlongHead_), ++lineNumber_, true, tailBlank};
+  line = ScriptLine{std::string_view(overlongHead_), ++lineNumber_, true, tailBlank, leading};
   return true;
 }
 

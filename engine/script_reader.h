@@ -13,10 +13,13 @@ namespace cellprint {
 struct ScriptLine {
   std::string_view text;
   long number = 0;  // from 1
-  // The line is longer than the reader keeps: text holds its first bytes only.
+  // The line is longer than the reader keeps. Its leading characters of
+  // codes 0 to 32 are then left out (leadingBlanks counts them), and text
+  // holds at most the reader's limit of what follows them.
   bool overlong = false;
-  // For an overlong line: every byte past the kept head is of code 0 to 32.
+  // For an overlong line: every byte past the kept text is of code 0 to 32.
   bool tailBlank = false;
+  std::size_t leadingBlanks = 0;
 };
 
 // Splits a script into lines while reading it in blocks, so memory does not

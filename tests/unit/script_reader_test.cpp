@@ -180,6 +180,9 @@ TEST(ScriptReader, KeepsAsLittleAsOneByte) {
   EXPECT_EQ(readLines(memorySource("ab\ncd\r\ne"), 1), (std::vector<std::string>{"a <overlong>", "c <overlong>", "e"}));
   EXPECT_EQ(readLines(memorySource("\xEF\xBB\xBF" "ab\nc"), 1), (std::vector<std::string>{"a <overlong>", "c"}));
   EXPECT_EQ(readLines(memorySource("ab \ncd"), 2), (std::vector<std::string>{"ab <overlong, blank tail>", "cd"}));
+  // Leading blanks of a long line are skipped before what is kept.
+  EXPECT_EQ(readLines(memorySource(" \t ab \rcd"), 2), (std::vector<std::string>{"ab <overlong, blank tail>", "cd"}));
+  EXPECT_EQ(readLines(memorySource("    \ncd"), 2), (std::vector<std::string>{" <overlong, blank tail>", "cd"}));
 }
 
 // A line that starts in one block and ends in the next is whole.
