@@ -10,7 +10,8 @@
 namespace cellprint::testing {
 
 // A printer that is only its numbers: any resolution and page size, a
-// recording canvas, and job calls written down in jobCalls. An unavailable
+// recording canvas, and job calls written down in jobCalls and, as
+// "job beginDoc" and so on, in the canvas's log among the drawing. An unavailable
 // printer fails as soon as its resolution is asked for.
 class FakePrinter final : public Printer {
  public:
@@ -37,17 +38,17 @@ class FakePrinter final : public Printer {
   void beginDoc() override {
     if (jobOpen_) throw ReportError(QStringLiteral("a print job is already open"));
     jobOpen_ = true;
-    jobCalls.push_back("beginDoc");
+    job("beginDoc");
   }
-  void newPage() override { jobCalls.push_back("newPage"); }
+  void newPage() override { job("newPage"); }
   void endDoc() override {
     jobOpen_ = false;
-    jobCalls.push_back("endDoc");
+    job("endDoc");
   }
   void abortDoc() override {
     if (!jobOpen_) return;
     jobOpen_ = false;
-    jobCalls.push_back("abortDoc");
+    job("abortDoc");
   }
   bool jobOpen() const override { return jobOpen_; }
 
@@ -56,11 +57,18 @@ class FakePrinter final : public Printer {
     ppiY_ = y;
   }
 
+  RecordingCanvas& recording() { return canvas_; }
+
   std::vector<std::string> jobCalls;
   int canvasRequests = 0;
   bool unavailable = false;
 
  private:
+  void job(const std::string& call) {
+    jobCalls.push_back(call);
+    canvas_.note("job " + call);
+  }
+
   int ppiX_;
   int ppiY_;
   int pageWidth_;
