@@ -63,15 +63,28 @@ void setCellWidth(WalkContext& context, std::string_view value) {
 }
 
 void setCellHeight(WalkContext& context, std::string_view value) {
-  context.state.CellHeight = deviceLength(context, value, context.state.PixelsPerInchY);
+  InterpreterState& s = context.state;
+  s.CellHeight = deviceLength(context, value, s.PixelsPerInchY);
+  if (s.PrinterPixelsPerInchY > 0) s.PrinterCellHeight = deviceLength(context, value, s.PrinterPixelsPerInchY);
 }
+
+namespace {
+
+// The page-fit test, at the printer's scale when the pass draws at another.
+bool cellFits(const InterpreterState& s) {
+  if (s.PrinterPixelsPerInchY > 0) return wrappingAdd(s.PrinterCursorY, s.PrinterCellHeight) <= s.PageHeight;
+  return wrappingAdd(s.CursorY, s.CellHeight) <= s.PageHeight;
+}
+
+}  // namespace
 
 void endCell(WalkContext& context) {
   InterpreterState& s = context.state;
   // Page-fit step, made once: a cell taller than the page still moves only once.
-  if (wrappingAdd(s.CursorY, s.CellHeight) > s.PageHeight) {
+  if (!cellFits(s)) {
     ++s.CurrentPage;
     s.CursorY = 0;
+    s.PrinterCursorY = 0;
     if (context.hooks.pageBreak(s) == PageBreakAction::StopWalk) {
       context.stopped = true;
       return;
@@ -86,6 +99,7 @@ void endCell(WalkContext& context) {
   if (s.RowEnds) {
     s.CursorX = 0;
     s.CursorY = wrappingAdd(s.CursorY, s.CellHeight);
+    s.PrinterCursorY = wrappingAdd(s.PrinterCursorY, s.PrinterCellHeight);
     s.RowEnds = false;
   }
   resetCellSettings(s);

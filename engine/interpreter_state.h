@@ -48,8 +48,10 @@ struct InterpreterState {
   int ImageMode = 0;  // 0 none, 1 draw at natural size, 2 stretch
   bool ImageTransparent = false;
 
-  // The preview measures page breaks at printer scale while it draws at
-  // screen scale; these follow the printer's scale there.
+  // The preview lays pages out at the printer's scale while it draws at the
+  // screen's. When PrinterPixelsPerInchY is set, "Height" is converted with it
+  // too, and only the printer-scale values decide the page breaks.
+  int PrinterPixelsPerInchY = 0;
   std::int32_t PrinterCursorY = 0;
   std::int32_t PrinterCellHeight = 0;
 };

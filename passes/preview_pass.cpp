@@ -1,0 +1,72 @@
+#include "passes/preview_pass.h"
+
+#include "engine/report_walk.h"
+
+namespace cellprint {
+namespace {
+
+class PreviewHooks final : public PassHooks {
+ public:
+  PreviewHooks(int requestedPage, PageImageMaker& images, const PreviewGeometry& geometry)
+      : requestedPage_(requestedPage), images_(images), geometry_(geometry) {}
+
+  // Makes the requested page's image and draws on it from now on.
+  void makePageImage(InterpreterState& state) {
+    previewActive_ = true;
+    image = images_.make(geometry_.imageWidth(), geometry_.imageHeight());
+    state.Surface = &image->canvas();
+  }
+
+  PageBreakAction pageBreak(InterpreterState& state) override {
+    if (state.CurrentPage > requestedPage_ && previewActive_) {
+      previewActive_ = false;
+      return PageBreakAction::StopWalk;
+    }
+    if (state.CurrentPage == requestedPage_ && !previewActive_) makePageImage(state);
+    return PageBreakAction::Continue;
+  }
+
+  std::unique_ptr<PageImage> image;
+
+ private:
+  int requestedPage_;
+  PageImageMaker& images_;
+  const PreviewGeometry& geometry_;
+  bool previewActive_ = false;
+};
+
+}  // namespace
+
+PreviewGeometry previewGeometry(const Printer& printer, ScreenResolution screen) {
+  const int printerDpiX = printer.pixelsPerInchX(), printerDpiY = printer.pixelsPerInchY();
+  PreviewGeometry geometry;
+  if (printerDpiX > 0) geometry.screenPageWidth = printer.pageWidth() / printerDpiX * screen.dpiX;
+  if (printerDpiY > 0) geometry.screenPageHeight = printer.pageHeight() / printerDpiY * screen.dpiY;
+  return geometry;
+}
+
+PreviewResult preview(int requestedPage, const QString& reportFileName, const Printer& printer,
+                      ScreenResolution screen, Canvas& scratch, PageImageMaker& images, PassEnvironment& environment,
+                      const QByteArray& encoding) {
+  PreviewResult result;
+  result.geometry = previewGeometry(printer, screen);
+  InterpreterState state;
+  state.CurrentPage = 1;
+  state.PixelsPerInchX = screen.dpiX;
+  state.PixelsPerInchY = screen.dpiY;
+  state.PrinterPixelsPerInchY = printer.pixelsPerInchY();
+  state.PageHeight = printer.pageHeight();
+  state.Surface = &scratch;
+  PreviewHooks hooks(requestedPage, images, result.geometry);
+  if (state.CurrentPage == requestedPage) hooks.makePageImage(state);
+  if (reportFileName.isEmpty()) {
+    environment.showMessage(QStringLiteral("Не задан файл"), {});
+    return result;  // the page image made for page 1 is dropped unseen
+  }
+  runWalk(WalkSettings{reportFileName, true, encoding}, state, hooks, environment);
+  result.show = state.CurrentPage >= requestedPage;
+  result.image = std::move(hooks.image);
+  return result;
+}
+
+}  // namespace cellprint

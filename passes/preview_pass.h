@@ -1,0 +1,47 @@
+#pragma once
+
+#include <memory>
+
+#include <QByteArray>
+#include <QString>
+
+#include "surface/canvas.h"
+#include "surface/page_image.h"
+#include "surface/pass_environment.h"
+#include "surface/printer.h"
+
+namespace cellprint {
+
+// The screen the preview draws for: its pixels per inch.
+struct ScreenResolution {
+  int dpiX = 96;
+  int dpiY = 96;
+};
+
+// The sizes the preview works with, from the printer's page in whole inches.
+struct PreviewGeometry {
+  int screenPageWidth = 0;   // (PageWidth div PrinterDpiX) x ScreenDpiX
+  int screenPageHeight = 0;  // (PageHeight div PrinterDpiY) x ScreenDpiY
+  int imageWidth() const { return screenPageWidth * 8 / 7; }
+  int imageHeight() const { return screenPageHeight * 10 / 9; }
+  int clientWidth() const { return screenPageWidth * 8 / 7; }
+  int clientHeight() const { return screenPageHeight * 2 / 3; }
+};
+PreviewGeometry previewGeometry(const Printer& printer, ScreenResolution screen);
+
+struct PreviewResult {
+  bool show = false;                  // the preview window is to be shown
+  std::unique_ptr<PageImage> image;   // the requested page; none for a page below 1
+  PreviewGeometry geometry;
+};
+
+// The preview pass: pages are broken at the printer's scale, cells drawn at
+// the screen's; the pages before the requested one go to the scratch canvas,
+// the requested one into a page image, and the walk stops where that page
+// ends. Nothing is shown for a page the report does not reach. With no file
+// named, the message "Не задан файл". Lines are always trimmed.
+PreviewResult preview(int requestedPage, const QString& reportFileName, const Printer& printer,
+                      ScreenResolution screen, Canvas& scratch, PageImageMaker& images, PassEnvironment& environment,
+                      const QByteArray& encoding = "windows-1251");
+
+}  // namespace cellprint
