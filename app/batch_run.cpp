@@ -4,12 +4,16 @@
 #include <memory>
 
 #include <QGuiApplication>
+#include <QScreen>
 
 #include "app/command_line.h"
 #include "app/printer_choice.h"
 #include "app/unattended_run.h"
 #include "engine/report_error.h"
 #include "passes/count_pages_pass.h"
+#include "passes/preview_pass.h"
+#include "surface/qt_canvas.h"
+#include "surface/qt_page_image.h"
 #include "surface/stderr_environment.h"
 
 namespace cellprint {
@@ -59,6 +63,38 @@ int runCount(int& argc, char** argv, const CommandLine& line) {
   }
 }
 
+// The preview's page image, as the preview window would show it, written to a PNG.
+int runPreviewPng(int& argc, char** argv, const CommandLine& line) {
+  const QString fileName = line.reportFileName();
+  if (fileName.isEmpty()) return badCommandLine(QStringLiteral("--preview-png needs a script named with -f FILE"));
+  auto application = startOffscreenApplication(argc, argv);
+  PrinterChoice choice = choosePrinter(line);
+  if (!choice.error.isEmpty()) return badCommandLine(choice.error);
+  if (auto orientation = line.orientation()) choice.printer->setOrientation(*orientation);
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  const ScreenResolution resolution{qRound(screen->logicalDotsPerInchX()), qRound(screen->logicalDotsPerInchY())};
+  ScratchCanvas scratch(resolution.dpiY);
+  QtPageImageMaker images(resolution.dpiY);
+  StderrEnvironment environment;
+  const int page = line.page.value_or(1);
+  try {
+    PreviewResult result = preview(page, fileName, *choice.printer, resolution, scratch, images, environment,
+                                   line.encoding);
+    if (!result.show || !result.image) {
+      printLine(stderr, QStringLiteral("cellprint: the report has no page %1").arg(page));
+      return kExitReportFailed;
+    }
+    if (!static_cast<QtPageImage&>(*result.image).finishedImage().save(line.previewPng, "PNG")) {
+      printLine(stderr, QStringLiteral("Cannot write file %1").arg(line.previewPng));
+      return kExitReportFailed;
+    }
+    return kExitDone;
+  } catch (const ReportError& error) {
+    printLine(stderr, error.describe());
+    return kExitReportFailed;
+  }
+}
+
 int runPrint(int& argc, char** argv, const CommandLine& line) {
   auto application = startOffscreenApplication(argc, argv);
   PrinterChoice choice = choosePrinter(line);
@@ -82,6 +118,7 @@ int runFromCommandLine(int& argc, char** argv, const QStringList& arguments) {
     return kExitDone;
   }
   if (line.count) return runCount(argc, argv, line);
+  if (!line.previewPng.isEmpty()) return runPreviewPng(argc, argv, line);
   return runPrint(argc, argv, line);
 }
 

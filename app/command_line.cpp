@@ -35,7 +35,7 @@ QString pageNumber(CommandLine& line, const QString& value) {
   return {};
 }
 
-const std::array<LongOption, 10> kLongOptions{{
+const std::array<LongOption, 11> kLongOptions{{
     {"count", false, [](CommandLine& l, const QString&) { l.count = true; return QString(); }},
     {"help", false, [](CommandLine& l, const QString&) { l.help = true; return QString(); }},
     {"version", false, [](CommandLine& l, const QString&) { l.version = true; return QString(); }},
@@ -51,6 +51,7 @@ const std::array<LongOption, 10> kLongOptions{{
      }},
     {"dpi", true, positiveDpi},
     {"page", true, pageNumber},
+    {"preview-png", true, [](CommandLine& l, const QString& v) { l.previewPng = v; return QString(); }},
     {"paper", true,
      [](CommandLine& l, const QString& v) {
        if (!pageSizeByName(v).isValid()) return QStringLiteral("unknown paper size '%1'").arg(v);
@@ -157,8 +158,8 @@ bool CommandLine::deleteRequested() const {
 
 QString usageLine() {
   return QStringLiteral(
-      "usage: cellprint [--count] -f FILE [-o L|P] [-p [--page N]] [-d] [--printer NAME | --pdf FILE | "
-      "--png PATTERN] [--dpi N] [--paper NAME] [--encoding NAME]");
+      "usage: cellprint [--count | --preview-png IMAGE] -f FILE [-o L|P] [-p] [--page N] [-d] [--printer NAME | "
+      "--pdf FILE | --png PATTERN] [--dpi N] [--paper NAME] [--encoding NAME]");
 }
 
 QString helpText() {
@@ -170,8 +171,9 @@ QString helpText() {
                            "  -o L|P           landscape or portrait paper\n"
                            "  -p               print the report at once\n"
                            "  -d               delete the script after it printed\n"
-                           "  --page N         with -p: print page N alone\n"
+                           "  --page N         with -p: print page N alone; with --preview-png: the page to show\n"
                            "  --count          print the number of pages on standard output\n"
+                           "  --preview-png IMAGE  write the preview of a page (default 1) as a PNG\n"
                            "  --printer NAME   use this print queue instead of the system's default\n"
                            "  --pdf FILE       print to a PDF file instead of a printer\n"
                            "  --png PATTERN    print one PNG per page; %d in PATTERN is the page number\n"

@@ -28,6 +28,7 @@ struct CommandLine {
   QString printerName;
   QString pdfPath;
   QString pngPattern;
+  QString previewPng;  // write the preview's page image here instead of printing
   QString paperName = QStringLiteral("A4");
   int dpi = 600;
   std::optional<int> page;  // with -p: print this page alone

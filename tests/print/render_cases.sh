@@ -89,7 +89,18 @@ letter_paper_pdf() {
   expect "paper" "$(pdfinfo "$work/letter.pdf" | grep -c '612 x 792 pts (letter)')" 1
 }
 
+preview_page_image() {
+  "$cellprint" --preview-png "$work/preview.png" --page 2 -f "$work/report.txt" --pdf "$work/x.pdf" || return 1
+  # A4 at 600 dpi is 8 by 11 whole inches: 768 x 1056 at 96 dpi, the image 8/7 and 10/9 of that.
+  expect "preview size" "$("$image_tool" size "$work/preview.png")" "877 1173" &&
+    expect "bitmap at screen scale, natural size" "$(pixel "$work/preview.png" 40 20)" "255 0 0" &&
+    expect "right of the bitmap" "$(pixel "$work/preview.png" 41 20)" "255 255 255" &&
+    expect "no page 3" "$("$cellprint" --preview-png "$work/p3.png" --page 3 -f "$work/report.txt" --pdf x.pdf 2>&1; echo $?)" \
+      $'cellprint: the report has no page 3\n1'
+}
+
 run_case png_pages_at_600_dpi
+run_case preview_page_image
 run_case landscape_png_page
 run_case one_page_alone
 run_case pdf_pages_and_paper
