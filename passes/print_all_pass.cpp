@@ -8,18 +8,20 @@ namespace {
 
 class PrintAllHooks final : public PassHooks {
  public:
-  explicit PrintAllHooks(Printer& printer) : printer_(printer) {}
+  PrintAllHooks(Printer& printer, PrintProgress* progress) : printer_(printer), progress_(progress) {}
 
   void reportBegin(InterpreterState&) override {
     jobOpen = true;
     printer_.beginDoc();  // a second "BeginReport" is refused while the job is open
     ++pages;
     began = true;
+    reportPage(progress_, pages);
   }
   PageBreakAction pageBreak(InterpreterState&) override {
     if (jobOpen) {
       printer_.newPage();
       ++pages;
+      reportPage(progress_, pages);
     }
     return PageBreakAction::Continue;
   }
@@ -34,18 +36,19 @@ class PrintAllHooks final : public PassHooks {
 
  private:
   Printer& printer_;
+  PrintProgress* progress_;
 };
 
 }  // namespace
 
 PrintResult printAll(const QString& reportFileName, Printer& printer, PassEnvironment& environment, bool trimLines,
-                     const QByteArray& encoding) {
+                     const QByteArray& encoding, PrintProgress* progress) {
   InterpreterState state = printingState(printer, printer.canvas());
   if (reportFileName.isEmpty()) {
     environment.showMessage(QStringLiteral("Не задан файл"), {});
     return {};
   }
-  PrintAllHooks hooks(printer);
+  PrintAllHooks hooks(printer, progress);
   abortJobOnFailure(printer, [&] { runWalk(WalkSettings{reportFileName, trimLines, encoding}, state, hooks, environment); });
   return PrintResult{hooks.began, hooks.pages};
 }

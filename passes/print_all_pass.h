@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include "passes/print_progress.h"
 #include "surface/pass_environment.h"
 #include "surface/printer.h"
 
@@ -16,9 +17,10 @@ struct PrintResult {
 // The print-all pass: every cell drawn on the printer's canvas, all pages in
 // one job begun at "BeginReport" and ended when the walk stops. Lines are
 // trimmed before the walk unless trimLines is false. With no file named, the
-// message "Не задан файл" and nothing else. A failure aborts the open job and
-// is thrown on.
+// message "Не задан файл" and nothing else. A failure, or a cancel from the
+// progress, aborts the open job and is thrown on.
 PrintResult printAll(const QString& reportFileName, Printer& printer, PassEnvironment& environment,
-                     bool trimLines = true, const QByteArray& encoding = "windows-1251");
+                     bool trimLines = true, const QByteArray& encoding = "windows-1251",
+                     PrintProgress* progress = nullptr);
 
 }  // namespace cellprint

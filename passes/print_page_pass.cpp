@@ -10,11 +10,12 @@ namespace {
 // an open job. After it: scratch surface again, the job ended.
 class PrintPageHooks final : public PassHooks {
  public:
-  PrintPageHooks(int requestedPage, Printer& printer, Canvas& scratch)
-      : requestedPage_(requestedPage), printer_(printer), scratch_(scratch) {}
+  PrintPageHooks(int requestedPage, Printer& printer, Canvas& scratch, PrintProgress* progress)
+      : requestedPage_(requestedPage), printer_(printer), scratch_(scratch), progress_(progress) {}
 
   void reportBegin(InterpreterState& state) override {
     if (state.CurrentPage == requestedPage_) openJob(state);
+    if (state.ReportBegun == 1) reportPage(progress_, state.CurrentPage);
   }
   PageBreakAction pageBreak(InterpreterState& state) override {
     if (state.CurrentPage > requestedPage_) {
@@ -25,6 +26,8 @@ class PrintPageHooks final : public PassHooks {
       state.Surface = &scratch_;
     }
     if (state.CurrentPage == requestedPage_) openJob(state);
+    // Pages before the requested one are walked too: tell how far the walk is.
+    if (state.CurrentPage <= requestedPage_) reportPage(progress_, state.CurrentPage);
     return PageBreakAction::Continue;
   }
   void passEnd(InterpreterState&) override {
@@ -46,18 +49,19 @@ class PrintPageHooks final : public PassHooks {
   int requestedPage_;
   Printer& printer_;
   Canvas& scratch_;
+  PrintProgress* progress_;
 };
 
 }  // namespace
 
 PrintResult printPage(int requestedPage, const QString& reportFileName, Printer& printer, Canvas& scratch,
-                      PassEnvironment& environment, const QByteArray& encoding) {
+                      PassEnvironment& environment, const QByteArray& encoding, PrintProgress* progress) {
   InterpreterState state = printingState(printer, scratch);
   if (reportFileName.isEmpty()) {
     environment.showMessage(QStringLiteral("Не задан файл"), {});
     return {};
   }
-  PrintPageHooks hooks(requestedPage, printer, scratch);
+  PrintPageHooks hooks(requestedPage, printer, scratch, progress);
   abortJobOnFailure(printer, [&] { runWalk(WalkSettings{reportFileName, true, encoding}, state, hooks, environment); });
   return PrintResult{hooks.began, hooks.began ? 1 : 0};
 }

@@ -16,6 +16,7 @@ namespace cellprint {
 // have prints nothing and says nothing. With no file named, the message
 // "Не задан файл". Lines are always trimmed.
 PrintResult printPage(int requestedPage, const QString& reportFileName, Printer& printer, Canvas& scratch,
-                      PassEnvironment& environment, const QByteArray& encoding = "windows-1251");
+                      PassEnvironment& environment, const QByteArray& encoding = "windows-1251",
+                      PrintProgress* progress = nullptr);
 
 }  // namespace cellprint

@@ -105,6 +105,39 @@ TEST_F(PrintPasses, PrintAllFailureAbortsTheOpenJob) {
   }
 }
 
+// Stops when told to at a given page, noting every page it was told of.
+class CancelAt final : public PrintProgress {
+ public:
+  explicit CancelAt(int page) : page_(page) {}
+  bool pageBegun(int page) override {
+    seen.push_back(page);
+    return page != page_;
+  }
+  std::vector<int> seen;
+
+ private:
+  int page_;
+};
+
+TEST_F(PrintPasses, ProgressSeesEachPageAndCancelAbortsTheJob) {
+  CancelAt never(0);
+  printAll(script("BeginReport\n" + rows(5)), printer_, environment_, true, "windows-1251", &never);
+  EXPECT_EQ(never.seen, (std::vector<int>{1, 2, 3}));
+
+  FakePrinter printer(600, 500);
+  CancelAt second(2);
+  EXPECT_THROW(printAll(script("BeginReport\n" + rows(5)), printer, environment_, true, "windows-1251", &second),
+               PrintCancelled);
+  EXPECT_EQ(printer.jobCalls, (Calls{"beginDoc", "newPage", "abortDoc"}));
+
+  FakePrinter onePage(600, 500);
+  RecordingCanvas scratch;
+  CancelAt first(1);
+  EXPECT_THROW(printPage(3, script("BeginReport\n" + rows(5)), onePage, scratch, environment_, "windows-1251", &first),
+               PrintCancelled);
+  EXPECT_TRUE(onePage.jobCalls.empty());  // cancelled while walking the pages before it
+}
+
 TEST_F(PrintPasses, PrintAllWithoutFileOnlySaysSo) {
   const PrintResult result = printAll(QString(), printer_, environment_);
   EXPECT_FALSE(result.jobBegun);
