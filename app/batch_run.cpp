@@ -9,6 +9,7 @@
 #include "app/command_line.h"
 #include "app/printer_choice.h"
 #include "app/unattended_run.h"
+#include "app/window_run.h"
 #include "engine/report_error.h"
 #include "passes/count_pages_pass.h"
 #include "passes/preview_pass.h"
@@ -119,6 +120,7 @@ int runFromCommandLine(int& argc, char** argv, const QStringList& arguments) {
   }
   if (line.count) return runCount(argc, argv, line);
   if (!line.previewPng.isEmpty()) return runPreviewPng(argc, argv, line);
+  if (hasDisplay()) return runWithWindows(argc, argv, line);
   return runPrint(argc, argv, line);
 }
 

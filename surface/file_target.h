@@ -42,6 +42,7 @@ class FileTargetPrinter : public Printer {
 
   Kind kind() const { return kind_; }
   const QString& path() const { return path_; }
+  void setPath(const QString& path) { path_ = path; }
   // The files the last finished job wrote.
   const QStringList& writtenFiles() const { return written_; }
   int pagesPrinted() const { return pages_; }
