@@ -92,7 +92,8 @@ void TPelmarForm::buildControls() {
   Edit2->setPalette(cream);
   Label1 = new QLabel(QStringLiteral("Номер  стр."), this);
   Label1->setWordWrap(true);
-  Label1->setGeometry(144, 112, 76, 16);
+  // 76 wide, as high as its words need, like a label that sizes itself.
+  Label1->setGeometry(144, 112, 76, Label1->heightForWidth(76));
   Button8 = button(this, QStringLiteral("Печать одной стр."), 240, 88, 137, 49);
   Button1 = button(this, QStringLiteral("Печатать все страницы"), 8, 144, 369, 57);
   CheckBox1 = new QCheckBox(QStringLiteral("Альбом (Горизонт.ориент.)"), this);
