@@ -1,0 +1,95 @@
+#!/usr/bin/env bash
+# Installs the build tree into a scratch folder and checks what a desktop
+# gets: the program, its menu entry, its icon and its manual page, each
+# validated by the tool a distribution would use, and the manual's option
+# list against what the installed program's --help prints.
+#   check_install.sh CMAKE BUILD_DIR
+set -u
+cmake=$1
+build=$2
+failures=0
+
+fail() {
+  echo "FAIL $*"
+  failures=$((failures + 1))
+}
+
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+
+# A staged install under a prefix of our own: a rule with an absolute
+# destination, or one that ignores DESTDIR, lands somewhere else and fails.
+prefix=/opt/cellprint
+if ! DESTDIR="$scratch/stage" "$cmake" --install "$build" --prefix "$prefix" >"$scratch/install.log" 2>&1; then
+  cat "$scratch/install.log"
+  echo "FAIL cmake --install"
+  exit 1
+fi
+root="$scratch/stage$prefix"
+program="$root/bin/cellprint"
+desktop="$root/share/applications/cellprint.desktop"
+icon="$root/share/icons/hicolor/scalable/apps/cellprint.svg"
+manual="$root/share/man/man1/cellprint.1"
+
+[ -x "$program" ] || fail "no program at bin/cellprint"
+for file in "$desktop" "$icon" "$manual"; do
+  [ -s "$file" ] || fail "not installed: ${file#"$root/"}"
+done
+if ((failures)); then
+  echo "installed:"
+  (cd "$scratch/stage" && find . -type f)
+  exit 1
+fi
+
+# Menu entry: valid, and its program and icon are the ones installed.
+if ! report=$(desktop-file-validate "$desktop" 2>&1) || [ -n "$report" ]; then
+  fail "desktop-file-validate: $report"
+fi
+entry() { sed -n "s/^$1=//p" "$desktop"; }
+[ "$(entry Exec)" = "cellprint -f %f" ] || fail "Exec is '$(entry Exec)'"
+[ -x "$root/bin/$(entry TryExec)" ] || fail "TryExec '$(entry TryExec)' is not the installed program"
+[ "$(entry Icon).svg" = "$(basename "$icon")" ] || fail "Icon '$(entry Icon)' is not the installed icon"
+
+# Icon: well-formed XML with an svg root.
+if ! report=$(xmllint --noout "$icon" 2>&1); then
+  fail "icon is not well-formed: $report"
+elif [ "$(xmllint --xpath 'local-name(/*)' "$icon" 2>/dev/null)" != svg ]; then
+  fail "icon's root element is not svg"
+fi
+
+# Manual page: any roff warning fails.
+if ! report=$(groff -man -Tutf8 -ww -z "$manual" 2>&1) || [ -n "$report" ]; then
+  fail "groff warns: $report"
+fi
+
+# The manual's header carries the version the program reports.
+version=$("$program" --version)
+grep -q "^\.TH CELLPRINT 1 .*\"$version\"" "$manual" || fail "manual's .TH does not say '$version'"
+
+# Options: every "OPTION [VALUE]  description" line of --help, and every
+# option tagged in the manual (the line after .TP), as "OPTION VALUE|text".
+help_options() {
+  "$program" --help |
+    sed -n -E 's/^  (-[^ ]+( [^ ]+)?) {2,}(.*)$/\1|\3/p'
+}
+manual_options() {
+  awk '
+    function plain(s) { gsub(/\\-/, "-", s); gsub(/"/, "", s); sub(/^\.[A-Z]+ +/, "", s); gsub(/ +/, " ", s); return s }
+    tag == 1 { option = plain($0); tag = 2; next }
+    tag == 2 { if (option ~ /^-/) print option "|" plain($0); tag = 0; next }
+    $0 == ".TP" { tag = 1 }
+  ' "$manual"
+}
+help_options | sort >"$scratch/help"
+manual_options | sort >"$scratch/manual"
+[ -s "$scratch/help" ] || fail "read no options from --help"
+if ! diff -u "$scratch/help" "$scratch/manual" >"$scratch/options.diff"; then
+  fail "options of --help (-) and the manual (+) differ:"
+  cat "$scratch/options.diff"
+fi
+
+if ((failures)); then
+  echo "$failures check(s) failed"
+  exit 1
+fi
+echo "installed and checked: bin/cellprint, cellprint.desktop, cellprint.svg, cellprint.1 ($(wc -l <"$scratch/help") options)"
