@@ -1,5 +1,7 @@
 #include "app/unattended_run.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 
 #include <QFile>
@@ -42,6 +44,24 @@ class HeadlessLandscapeBox final : public LandscapeBox {
 
 void say(const QString& text) { std::fprintf(stderr, "%s\n", text.toUtf8().constData()); }
 
+// In a terminal, the page being printed is shown on one line of standard
+// error that is rewritten as the print goes on; redirected, nothing is shown.
+class TerminalProgress final : public PrintProgress {
+ public:
+  bool pageBegun(int page) override {
+    std::fprintf(stderr, "\rcellprint: печатается страница %d", page);
+    std::fflush(stderr);
+    shown_ = true;
+    return true;
+  }
+  ~TerminalProgress() override {
+    if (shown_) std::fputs("\n", stderr);
+  }
+
+ private:
+  bool shown_ = false;
+};
+
 }  // namespace
 
 int runUnattended(const CommandLine& line, PrinterChoice& choice, PassEnvironment& environment) {
@@ -56,11 +76,15 @@ int runUnattended(const CommandLine& line, PrinterChoice& choice, PassEnvironmen
       return kExitBadCommandLine;
     }
     PrintResult result;
-    if (line.page) {
-      ScratchCanvas scratch;
-      result = printPage(*line.page, reportFileName, printer, scratch, environment, line.encoding);
-    } else {
-      result = printAll(reportFileName, printer, environment, true, line.encoding);
+    {
+      TerminalProgress terminal;
+      PrintProgress* progress = ::isatty(STDERR_FILENO) ? &terminal : nullptr;
+      if (line.page) {
+        ScratchCanvas scratch;
+        result = printPage(*line.page, reportFileName, printer, scratch, environment, line.encoding, progress);
+      } else {
+        result = printAll(reportFileName, printer, environment, true, line.encoding, progress);
+      }
     }
     if (choice.fallback) {
       // Not printed on paper: the script stays, whatever -d says.
