@@ -31,6 +31,11 @@ class Canvas : public TextMeasure {
   virtual Colour brushColour() const = 0;
   virtual void setBrushColour(Colour c) = 0;
 
+  // Whether what is drawn here can be seen. A scratch canvas keeps its
+  // settings for the cells laid out on it but shows nothing, so nothing needs
+  // to be measured or drawn there.
+  virtual bool paints() const { return true; }
+
   // Outline with the pen, inside filled with the brush.
   virtual void rectangle(const Rect& r) = 0;
   // Text with the top of its character cell at y; the text's extent is

@@ -25,6 +25,7 @@ class QtCanvas : public SettingsCanvas {
   // Draw through this painter from now on; nullptr stops drawing.
   void attach(QPainter* painter);
   bool attached() const { return painter_ != nullptr; }
+  bool paints() const override { return attached(); }
 
   int textWidth(const QString& text) override;
   int textHeight(const QString& text) override;

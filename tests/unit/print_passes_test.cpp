@@ -203,6 +203,17 @@ TEST_F(PrintPasses, OnePageFailureAbortsItsJob) {
   EXPECT_EQ(printer_.jobCalls, (Calls{"beginDoc", "abortDoc"}));
 }
 
+TEST_F(PrintPasses, PagesOnAScratchCanvasAreLaidOutNotRendered) {
+  RecordingCanvas scratch;
+  scratch.painting = false;
+  environment_.addBitmap(QStringLiteral("logo.bmp"), 4, 2);
+  printPage(2, script("BeginReport\nFontColor RED\nImageDraw logo.bmp\n" + rows(3)), printer_, scratch, environment_);
+  EXPECT_TRUE(scratch.drawingLog().empty());                            // nothing drawn or measured there
+  EXPECT_EQ(environment_.loads, (std::vector<std::string>{"logo.bmp"}));  // the picture is still loaded
+  EXPECT_NE(std::find(scratch.log.begin(), scratch.log.end(), "fontColour 0000FF"), scratch.log.end());
+  EXPECT_EQ(framesAndJobs(printer_.recording()), (Calls{"job beginDoc", "rectangle 0,0,237,237", "job endDoc"}));
+}
+
 TEST_F(PrintPasses, OnePageWalksOnAfterItsPage) {
   RecordingCanvas scratch;
   printPage(1, script("BeginReport\n" + rows(3) + "ImageDraw gone.bmp\n"), printer_, scratch, environment_);

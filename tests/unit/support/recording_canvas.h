@@ -68,6 +68,10 @@ class RecordingCanvas final : public Canvas {
 
   void note(const std::string& line) { log.push_back(line); }
 
+  // A scratch canvas shows nothing; the engine then draws nothing on it.
+  bool painting = true;
+  bool paints() const override { return painting; }
+
   // The log without the settings calls.
   std::vector<std::string> drawingLog() const { return drawingCalls(log); }
 
