@@ -3,34 +3,18 @@
 #include <algorithm>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace cellprint {
 namespace {
 
 constexpr std::size_t kBlockBytes = 1u << 20;
 
-constexpr bool isLineStop(char c) { return c == '\n' || c == '\r' || c == '\0'; }
-
-// First LF, CR or NUL in [p, end), or end.
+// First LF, CR or NUL in [p, end), or end. The bytes past end up to a whole
+// block must be readable and hold no stop.
 const char* findLineStop(const char* p, const char* end) {
-#if defined(__SSE2__)
-  const __m128i lf = _mm_set1_epi8('\n');
-  const __m128i cr = _mm_set1_epi8('\r');
-  const __m128i nul = _mm_setzero_si128();
-  while (end - p >= 16) {
-    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, lf), _mm_cmpeq_epi8(chunk, cr)),
-                                      _mm_cmpeq_epi8(chunk, nul));
-    const int mask = _mm_movemask_epi8(hits);
-    if (mask != 0) return p + __builtin_ctz(static_cast<unsigned>(mask));
-    p += 16;
+  for (; p < end; p += kStopBlockBytes) {
+    if (const std::uint64_t bits = lineStopMask(p)) return p + std::countr_zero(bits);
   }
-#endif
-  while (p < end && !isLineStop(*p)) ++p;
-  return p;
+  return end;
 }
 
 bool allTrimmable(const char* p, const char* end) {
@@ -43,7 +27,8 @@ ScriptReader::ScriptReader(std::unique_ptr<ByteSource> source, std::size_t maxLi
     : source_(std::move(source)), maxLineBytes_(std::max<std::size_t>(maxLineBytes, 1)) {
   // At least three bytes, so the byte-order mark can be looked for below.
   capacity_ = std::max<std::size_t>(std::min(kBlockBytes, maxLineBytes_ + 1), 3);
-  buffer_ = std::make_unique_for_overwrite<char[]>(capacity_);
+  buffer_ = std::make_unique_for_overwrite<char[]>(capacity_ + kStopBlockBytes);
+  setEnd(0);
   // Read the first bytes now: a failing file fails before any line is used.
   while (end_ < 3 && fill()) {
   }
@@ -51,83 +36,104 @@ ScriptReader::ScriptReader(std::unique_ptr<ByteSource> source, std::size_t maxLi
     hadUtf8Bom_ = true;
     pos_ = 3;
   }
+  loadBlock(pos_);
+}
+
+// The bytes read now end at end; the block after them is made blank.
+void ScriptReader::setEnd(std::size_t end) {
+  end_ = end;
+  std::memset(buffer_.get() + end_, ' ', kStopBlockBytes);
 }
 
 bool ScriptReader::fill() {
   if (sourceDone_) return false;
-  if (end_ == capacity_) compact();
   if (end_ == capacity_) grow();
-  std::size_t n = source_->read(buffer_.get() + end_, capacity_ - end_);
+  const std::size_t n = source_->read(buffer_.get() + end_, capacity_ - end_);
   if (n == 0) {
     sourceDone_ = true;
     return false;
   }
-  end_ += n;
+  setEnd(end_ + n);
   return true;
 }
 
 void ScriptReader::compact() {
+  if (pos_ == 0) return;
   std::memmove(buffer_.get(), buffer_.get() + pos_, end_ - pos_);
-  end_ -= pos_;
+  setEnd(end_ - pos_);
   pos_ = 0;
 }
 
 // A line longer than the buffer: room for up to the longest line kept.
 void ScriptReader::grow() {
   const std::size_t capacity = std::min(capacity_ * 2, maxLineBytes_ + 1);
-  auto bigger = std::make_unique_for_overwrite<char[]>(capacity);
+  auto bigger = std::make_unique_for_overwrite<char[]>(capacity + kStopBlockBytes);
   std::memcpy(bigger.get(), buffer_.get(), end_);
   buffer_ = std::move(bigger);
   capacity_ = capacity;
+  setEnd(end_);
 }
 
-// Ends the current line at a stop character: a NUL ends the script, a CR may
-// be followed by the LF of the same line end.
-void ScriptReader::endLineAt(char stop) {
-  if (stop == '\0') {
-    stopped_ = true;
-  } else if (stop == '\r') {
-    skipLineFeed_ = true;
-  }
+// No line follows: every later call of next() returns false.
+void ScriptReader::finish() {
+  stopped_ = true;
+  stopBits_ = 0;
+  block_ = end_;
 }
 
-bool ScriptReader::next(ScriptLine& line) {
-  if (skipLineFeed_) {
-    skipLineFeed_ = false;
-    if (pos_ == end_) fill();
-    if (pos_ < end_ && buffer_[pos_] == '\n') ++pos_;
-  }
-  if (stopped_) return false;
-
-  std::size_t scan = pos_;
+// No stop is left in the bytes read after pos_: read more, keeping the line
+// begun so far, until a stop or the end of the script.
+bool ScriptReader::refill(ScriptLine& line) {
   for (;;) {
-    const char* base = buffer_.get();
-    const char* stop = findLineStop(base + scan, base + end_);
-    if (stop != base + end_) {
-      const std::size_t length = static_cast<std::size_t>(stop - base) - pos_;
-      const char c = *stop;
-      if (c == '\0' && length == 0) {
-        stopped_ = true;  // text after the last line end stops at the NUL: no line
-        return false;
-      }
-      if (length > maxLineBytes_) return readOverlong(line);
-      line = ScriptLine{std::string_view(base + pos_, length), ++lineNumber_};
-      pos_ += length + 1;
-      endLineAt(c);
-      return true;
-    }
+    if (stopped_) return false;
     if (end_ - pos_ > maxLineBytes_) return readOverlong(line);
-    scan = end_ - pos_;
-    if (pos_ > 0) compact();
-    scan += pos_;
+    compact();
+    const std::size_t known = end_;  // no stop before it
     if (!fill()) {
-      stopped_ = true;
+      finish();
       if (pos_ == end_) return false;
       line = ScriptLine{std::string_view(buffer_.get() + pos_, end_ - pos_), ++lineNumber_};
       pos_ = end_;
       return true;
     }
+    if (lineFeedMayFollow_) {
+      lineFeedMayFollow_ = false;
+      if (buffer_[pos_] == '\n') ++pos_;
+    }
+    loadBlock(std::max(known, pos_));
+    while (stopBits_ == 0 && block_ + kStopBlockBytes < end_) loadBlock(block_ + kStopBlockBytes);
+    if (stopBits_ != 0) return takeLine(line);
   }
+}
+
+// A line ended by a NUL, or longer than the reader keeps.
+bool ScriptReader::takeRareLine(ScriptLine& line, std::size_t stop) {
+  const std::size_t length = stop - pos_;
+  if (length > maxLineBytes_) return readOverlong(line);
+  // Nothing after a NUL belongs to the script; the text before it on its
+  // line is a line unless it is empty.
+  finish();
+  if (length == 0) return false;
+  line = ScriptLine{std::string_view(buffer_.get() + pos_, length), ++lineNumber_};
+  pos_ = stop;
+  return true;
+}
+
+// After a line that ended at the stop character before pos_: a NUL ends the
+// script, a CR may be followed by the LF of the same line end.
+void ScriptReader::continueAfter(char stop) {
+  if (stop == '\0') {
+    finish();
+    return;
+  }
+  if (stop == '\r') {
+    if (pos_ == end_) {
+      lineFeedMayFollow_ = true;
+    } else if (buffer_[pos_] == '\n') {
+      ++pos_;
+    }
+  }
+  loadBlock(pos_);
 }
 
 // The line from pos_ is longer than the reader keeps. Read it to its end
@@ -138,8 +144,6 @@ bool ScriptReader::readOverlong(ScriptLine& line) {
   std::size_t leading = 0;
   bool inLeadingBlanks = true;
   bool tailBlank = true;
-  char stopChar = 0;
-  bool found = false;
   std::size_t from = pos_;
   for (;;) {
     const char* base = buffer_.get();
@@ -155,18 +159,16 @@ bool ScriptReader::readOverlong(ScriptLine& line) {
     overlongHead_.append(p, take);
     tailBlank = tailBlank && allTrimmable(p + take, stop);
     if (stop != base + end_) {
-      found = true;
-      stopChar = *stop;
       pos_ = static_cast<std::size_t>(stop - base) + 1;
+      continueAfter(*stop);
       break;
     }
-    pos_ = end_ = from = 0;
-    if (!fill()) break;
-  }
-  if (found) {
-    endLineAt(stopChar);
-  } else {
-    stopped_ = true;
+    pos_ = from = 0;
+    setEnd(0);
+    if (!fill()) {
+      finish();
+      break;
+    }
   }
   line = ScriptLine{std::string_view(overlongHead_), ++lineNumber_, true, tailBlank, leading};
   return true;

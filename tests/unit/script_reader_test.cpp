@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/line_stops.h"
 #include "engine/script_reader.h"
 
 namespace cellprint {
@@ -237,6 +238,90 @@ TEST_P(OverlongLines, HeadKeptAndFollowingLinesIntact) {
 
 INSTANTIATE_TEST_SUITE_P(Reader, OverlongLines, ::testing::ValuesIn(kOverlongCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The reader marks the line stops of 64 bytes at once. Each byte value at
+// each place of a block is marked exactly when it is LF, CR or NUL.
+TEST(LineStops, EveryByteAtEveryPlaceOfABlock) {
+  char block[kStopBlockBytes];
+  for (int value = 0; value < 256; ++value) {
+    for (std::size_t at = 0; at < kStopBlockBytes; ++at) {
+      std::memset(block, 'a', sizeof block);
+      block[at] = static_cast<char>(value);
+      const std::uint64_t expected = isLineStop(block[at]) ? std::uint64_t{1} << at : 0;
+      ASSERT_EQ(lineStopMask(block), expected) << "byte " << value << " at " << at;
+      ASSERT_EQ(lineStopMaskPortable(block), expected) << "byte " << value << " at " << at;
+    }
+  }
+}
+
+// The lines of a script worked out one byte at a time, as the format states
+// them, to compare the reader with.
+std::vector<std::string> linesByTheRules(std::string_view bytes) {
+  if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
+  bytes = bytes.substr(0, bytes.find('\0'));
+  std::vector<std::string> lines;
+  std::string current;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] != '\n' && bytes[i] != '\r') {
+      current += bytes[i];
+      continue;
+    }
+    if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+    lines.push_back(std::move(current));
+    current.clear();
+  }
+  if (!current.empty()) lines.push_back(std::move(current));
+  return lines;
+}
+
+// Lines of every length around a block, after a first line that shifts them
+// to every place in it: each line end, a CR LF split between two blocks
+// included, falls on every byte of a block once.
+TEST(ScriptReader, LineEndsAtEveryPlaceOfABlock) {
+  const std::size_t lengths[] = {0, 1, 62, 63, 64, 65, 127, 128, 129};
+  for (const std::string end : {"\n", "\r\n", "\r"}) {
+    for (std::size_t shift = 0; shift <= kStopBlockBytes; ++shift) {
+      std::string bytes = std::string(shift, 's') + end;
+      char fill = 'a';
+      for (std::size_t length : lengths) bytes += std::string(length, fill++) + end;
+      const std::vector<std::string> expected = linesByTheRules(bytes);
+      ASSERT_EQ(expected.size(), std::size(lengths) + 1);
+      ASSERT_EQ(readLines(memorySource(bytes)), expected) << "shift " << shift;
+      for (std::size_t chunk : {61u, 64u}) {
+        ASSERT_EQ(readLines(std::make_unique<ChunkedSource>(bytes, chunk)), expected)
+            << "shift " << shift << ", reads of " << chunk;
+      }
+    }
+  }
+}
+
+// At a limit of 64 bytes, lines of 63 and 64 bytes come whole and one of 65
+// is cut, wherever the block boundaries fall.
+TEST(ScriptReader, LimitAtTheSizeOfABlock) {
+  for (std::size_t shift = 0; shift < kStopBlockBytes; ++shift) {
+    for (const std::string end : {"\n", "\r\n", "\r"}) {
+      const std::string bytes = std::string(shift, 's') + end + std::string(63, 'a') + end +
+                                std::string(64, 'b') + end + std::string(65, 'c') + end + "d";
+      const std::vector<std::string> expected = {std::string(shift, 's'), std::string(63, 'a'),
+                                                 std::string(64, 'b'), std::string(64, 'c') + " <overlong>", "d"};
+      ASSERT_EQ(readLines(memorySource(bytes), 64), expected) << "shift " << shift;
+      ASSERT_EQ(readLines(std::make_unique<ChunkedSource>(bytes, 64), 64), expected) << "shift " << shift;
+    }
+  }
+}
+
+// A NUL ends the script wherever it stands: in a line, at its start, right
+// after a CR, at either side of a block boundary.
+TEST(ScriptReader, NulAtEveryPlace) {
+  std::string bytes;
+  for (int i = 0; i < 6; ++i) bytes += "Width 20\r\n" + std::string(40 + i * 7, 'x') + (i % 2 ? "\n" : "\r");
+  for (std::size_t at = 0; at <= bytes.size(); ++at) {
+    const std::string withNul = bytes.substr(0, at) + '\0' + bytes.substr(at);
+    const std::vector<std::string> expected = linesByTheRules(withNul);
+    ASSERT_EQ(readLines(memorySource(withNul)), expected) << "NUL at " << at;
+    ASSERT_EQ(readLines(std::make_unique<ChunkedSource>(withNul, 64)), expected) << "NUL at " << at;
+  }
+}
 
 }  // namespace
 }  // namespace cellprint
