@@ -1,6 +1,9 @@
 #include "engine/keywords.h"
 
 #include <array>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 
 #include "engine/cell_images.h"
 #include "engine/cell_output.h"
@@ -78,52 +81,148 @@ constexpr std::array<KeywordEntry, 23> kKeywords{{
     {"EndCell", false, [](WalkContext& c, std::string_view) { endCell(c); }},
 }};
 
-// For each first byte, the keywords that begin with it, in the tested order:
-// most lines are then compared with one or two words only.
-struct FirstByteIndex {
-  std::array<std::array<unsigned char, 6>, 256> entries{};
-  std::array<unsigned char, 256> counts{};
+// Bytes as a little-endian number: byte i of the text in bits 8i to 8i + 7.
+constexpr std::uint64_t packBytes(std::string_view text, std::size_t from, std::size_t count) {
+  std::uint64_t value = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    value |= std::uint64_t{static_cast<unsigned char>(text[from + i])} << (8 * i);
+  }
+  return value;
+}
+
+template <typename Word>
+std::uint64_t loadBytes(const char* p) {
+  Word value;
+  std::memcpy(&value, p, sizeof value);
+  if constexpr (std::endian::native == std::endian::big) {
+    if constexpr (sizeof(Word) == 8) value = __builtin_bswap64(value);
+    else value = __builtin_bswap32(value);
+  }
+  return value;
+}
+
+// The line's first eight bytes as packBytes gives them, with zeros past the
+// end of a shorter line. Never reads outside the line.
+std::uint64_t lineHead(std::string_view line) {
+  const char* p = line.data();
+  const std::size_t n = line.size();
+  if (n >= 8) return loadBytes<std::uint64_t>(p);
+  if (n >= 4) {
+    // Two overlapping four-byte pieces; where they overlap the bytes agree.
+    return loadBytes<std::uint32_t>(p) | loadBytes<std::uint32_t>(p + n - 4) << (8 * (n - 4));
+  }
+  return packBytes(line, 0, n);
+}
+
+// A keyword ready for comparing with a line a word at a time: its first
+// eight bytes (fewer for a shorter word, the mask keeping just those) and,
+// for a longer word, its last eight.
+struct KeywordCode {
+  std::uint64_t head = 0;
+  std::uint64_t headMask = 0;
+  std::uint64_t tail = 0;
+  std::size_t length = 0;
 };
 
-constexpr FirstByteIndex buildIndex() {
-  FirstByteIndex index;
-  for (std::size_t i = 0; i < kKeywords.size(); ++i) {
-    const auto first = static_cast<unsigned char>(kKeywords[i].word[0]);
-    index.entries[first][index.counts[first]++] = static_cast<unsigned char>(i);
-  }
-  return index;
+constexpr KeywordCode codeOf(std::string_view word) {
+  const std::size_t headBytes = word.size() < 8 ? word.size() : 8;
+  KeywordCode code;
+  code.head = packBytes(word, 0, headBytes);
+  code.headMask = headBytes == 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * headBytes)) - 1;
+  code.tail = word.size() > 8 ? packBytes(word, word.size() - 8, 8) : 0;
+  code.length = word.size();
+  return code;
 }
 
-constexpr FirstByteIndex kIndex = buildIndex();
-
-bool matches(const KeywordEntry& entry, std::string_view line) {
-  return entry.wholeLine ? isWholeLineCommand(line, entry.word) : line.starts_with(entry.word);
+// The line begins with the keyword; head is lineHead(line). A line shorter
+// than a keyword of up to eight bytes fails on its head alone: the zeros past
+// its end never equal a keyword byte.
+bool startsWithKeyword(const KeywordCode& code, std::string_view line, std::uint64_t head) {
+  return (head & code.headMask) == code.head &&
+         (code.length <= 8 ||
+          (line.size() >= code.length && loadBytes<std::uint64_t>(line.data() + code.length - 8) == code.tail));
 }
 
-// The keyword a line is tested to be, or null. Whole-line keywords may stand
-// after blanks, so a line that starts blank is looked up by its first word too.
-const KeywordEntry* findKeyword(std::string_view line) {
-  for (std::string_view candidate : {line, trimLine(line)}) {
-    if (candidate.empty()) return nullptr;
-    const auto first = static_cast<unsigned char>(candidate[0]);
-    for (unsigned char k = 0; k < kIndex.counts[first]; ++k) {
-      const KeywordEntry& entry = kKeywords[kIndex.entries[first][k]];
-      if (matches(entry, line)) return &entry;
+// The keywords grouped by a hash of their first two bytes, each group in the
+// tested order, so that a line is compared with one or two words only.
+constexpr unsigned kGroupBits = 6;
+constexpr std::size_t kMaxGroup = 4;
+
+constexpr unsigned groupOf(std::uint64_t head, std::uint32_t multiplier) {
+  return static_cast<std::uint32_t>(static_cast<std::uint32_t>(head & 0xFFFF) * multiplier) >> (32 - kGroupBits);
+}
+
+struct KeywordGroups {
+  std::uint32_t multiplier = 0;
+  std::array<KeywordCode, kKeywords.size()> codes{};
+  std::array<std::array<unsigned char, kMaxGroup>, std::size_t{1} << kGroupBits> members{};
+  std::array<unsigned char, std::size_t{1} << kGroupBits> counts{};
+};
+
+constexpr bool keywordsBeginAlike(std::string_view a, std::string_view b) { return a.substr(0, 2) == b.substr(0, 2); }
+
+// The first multiplier that gives keywords with different first two bytes
+// different groups.
+constexpr KeywordGroups buildGroups() {
+  KeywordGroups groups;
+  for (std::size_t i = 0; i < kKeywords.size(); ++i) groups.codes[i] = codeOf(kKeywords[i].word);
+  for (std::uint32_t multiplier = 0x9E3779B1u;; multiplier += 2) {
+    bool apart = true;
+    for (std::size_t i = 0; apart && i < kKeywords.size(); ++i) {
+      for (std::size_t j = 0; apart && j < i; ++j) {
+        apart = keywordsBeginAlike(kKeywords[i].word, kKeywords[j].word) ||
+                groupOf(groups.codes[i].head, multiplier) != groupOf(groups.codes[j].head, multiplier);
+      }
     }
-    if (!isTrimmable(line[0])) return nullptr;
+    if (apart) {
+      groups.multiplier = multiplier;
+      break;
+    }
   }
-  return nullptr;
+  for (std::size_t i = 0; i < kKeywords.size(); ++i) {
+    const unsigned group = groupOf(groups.codes[i].head, groups.multiplier);
+    if (groups.counts[group] == kMaxGroup) throw "too many keywords begin with the same two bytes";
+    groups.members[group][groups.counts[group]++] = static_cast<unsigned char>(i);
+  }
+  return groups;
+}
+
+constexpr KeywordGroups kGroups = buildGroups();
+
+// The index of the keyword a line is tested to be, or kKeywords.size().
+inline std::size_t findKeyword(std::string_view line) {
+  const std::uint64_t head = lineHead(line);
+  const unsigned group = groupOf(head, kGroups.multiplier);
+  for (unsigned k = 0; k < kGroups.counts[group]; ++k) {
+    const std::size_t index = kGroups.members[group][k];
+    if (!startsWithKeyword(kGroups.codes[index], line, head)) continue;
+    const KeywordEntry& entry = kKeywords[index];
+    if (!entry.wholeLine || isWholeLineCommand(line, entry.word)) return index;
+  }
+  // Whole-line keywords may also stand after blanks.
+  if (!line.empty() && isTrimmable(line[0])) {
+    for (std::size_t index = 0; index < kKeywords.size(); ++index) {
+      if (kKeywords[index].wholeLine && isWholeLineCommand(line, kKeywords[index].word)) return index;
+    }
+  }
+  return kKeywords.size();
 }
 
 }  // namespace
 
 bool dispatchCommand(WalkContext& context, std::string_view line) {
-  const KeywordEntry* entry = findKeyword(line);
-  if (entry == nullptr) return false;
-  entry->handler(context, entry->wholeLine ? std::string_view{} : commandValue(line, entry->word.size()));
+  const std::size_t index = findKeyword(line);
+  if (index == kKeywords.size()) return false;
+  const KeywordEntry& entry = kKeywords[index];
+  entry.handler(context, entry.wholeLine ? std::string_view{} : commandValue(line, entry.word.size()));
   return true;
 }
 
-bool matchesAnyKeyword(std::string_view line) { return findKeyword(line) != nullptr; }
+bool matchesAnyKeyword(std::string_view line) { return findKeyword(line) != kKeywords.size(); }
+
+std::string_view keywordOf(std::string_view line) {
+  const std::size_t index = findKeyword(line);
+  return index == kKeywords.size() ? std::string_view{} : kKeywords[index].word;
+}
 
 }  // namespace cellprint

@@ -14,4 +14,7 @@ bool dispatchCommand(WalkContext& context, std::string_view line);
 // too long to keep).
 bool matchesAnyKeyword(std::string_view line);
 
+// The keyword that dispatchCommand takes the line for, or an empty view.
+std::string_view keywordOf(std::string_view line);
+
 }  // namespace cellprint

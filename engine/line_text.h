@@ -10,6 +10,8 @@ constexpr bool isTrimmable(char c) { return static_cast<unsigned char>(c) <= 32;
 
 // The line with all leading and trailing characters of codes 0 to 32 removed.
 constexpr std::string_view trimLine(std::string_view line) {
+  // Most lines have nothing to trim: one look at each end tells.
+  if (line.empty() || (!isTrimmable(line.front()) && !isTrimmable(line.back()))) return line;
   std::size_t b = 0, e = line.size();
   while (b < e && isTrimmable(line[b])) ++b;
   while (e > b && isTrimmable(line[e - 1])) --e;
