@@ -39,7 +39,7 @@ std::optional<std::int32_t> parseDecimal(std::string_view digits, bool negative)
 
 }  // namespace
 
-std::optional<std::int32_t> strToInt(std::string_view value) {
+std::optional<std::int32_t> strToIntAnyForm(std::string_view value) {
   std::size_t i = 0;
   while (i < value.size() && value[i] == ' ') ++i;
   std::string_view rest = value.substr(i);

@@ -34,6 +34,17 @@ INSTANTIATE_TEST_SUITE_P(
                       IntCase{"2147483648", std::nullopt}, IntCase{"-2147483649", std::nullopt},
                       IntCase{"99999999999999999999", std::nullopt}));
 
+// Up to nine plain digits take a shorter way; the cases at its edges, and
+// values that leave it after a few digits.
+INSTANTIATE_TEST_SUITE_P(
+    PlainDigits, StrToInt,
+    ::testing::Values(IntCase{"7", 7}, IntCase{"190", 190}, IntCase{"999999999", 999999999},
+                      IntCase{"000000000", 0}, IntCase{"1000000000", 1000000000}, IntCase{"2147483647", 2147483647},
+                      IntCase{"2147483648", std::nullopt}, IntCase{"4294967296", std::nullopt},
+                      IntCase{"12345678x", std::nullopt}, IntCase{"1234 5678", std::nullopt},
+                      IntCase{"12:", std::nullopt}, IntCase{"12/", std::nullopt}, IntCase{"1\xB2", std::nullopt},
+                      IntCase{"x1", 1}, IntCase{"0x7FFFFFFF", INT32_MAX}));
+
 INSTANTIATE_TEST_SUITE_P(
     Hexadecimal, StrToInt,
     ::testing::Values(IntCase{"$14", 20}, IntCase{"x14", 20}, IntCase{"X14", 20}, IntCase{"0x14", 20},
@@ -74,7 +85,11 @@ INSTANTIATE_TEST_SUITE_P(
                       // results that do not fit 32 bits give nothing
                       MmCase{INT32_MAX, 600, std::nullopt}, MmCase{INT32_MIN, 600, std::nullopt},
                       MmCase{100000000, 600, std::nullopt}, MmCase{-100000000, 600, std::nullopt},
-                      MmCase{INT32_MAX, 1, 84546600}, MmCase{INT32_MIN, 1, -84546600}));
+                      MmCase{INT32_MAX, 1, 84546600}, MmCase{INT32_MIN, 1, -84546600},
+                      // products just inside and on the edge of 32 bits: 2147483647.5,
+                      // -2147483648.75 and -2^31 truncate to a fit, 2^31 does not
+                      MmCase{212241572, 257, INT32_MAX}, MmCase{-94533944, 577, INT32_MIN},
+                      MmCase{-1704565143, 32, INT32_MIN}, MmCase{1704565143, 32, std::nullopt}));
 
 // At the common resolutions the float step never shows for everyday lengths:
 // the result is millimetres x dpi / 25.4, truncated toward zero.
