@@ -103,10 +103,10 @@ std::uint64_t loadBytes(const char* p) {
 
 // The line's first eight bytes as packBytes gives them, with zeros past the
 // end of a shorter line. Never reads outside the line.
-std::uint64_t lineHead(std::string_view line) {
+inline std::uint64_t lineHead(std::string_view line) {
   const char* p = line.data();
   const std::size_t n = line.size();
-  if (n >= 8) return loadBytes<std::uint64_t>(p);
+  if (n >= 8) [[likely]] return loadBytes<std::uint64_t>(p);
   if (n >= 4) {
     // Two overlapping four-byte pieces; where they overlap the bytes agree.
     return loadBytes<std::uint32_t>(p) | loadBytes<std::uint32_t>(p + n - 4) << (8 * (n - 4));
@@ -122,22 +122,27 @@ struct KeywordCode {
   std::uint64_t headMask = 0;
   std::uint64_t tail = 0;
   std::size_t length = 0;
+  bool wholeLine = false;
+  Handler handler = nullptr;
 };
 
-constexpr KeywordCode codeOf(std::string_view word) {
+constexpr KeywordCode codeOf(const KeywordEntry& entry) {
+  const std::string_view word = entry.word;
   const std::size_t headBytes = word.size() < 8 ? word.size() : 8;
   KeywordCode code;
   code.head = packBytes(word, 0, headBytes);
   code.headMask = headBytes == 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * headBytes)) - 1;
   code.tail = word.size() > 8 ? packBytes(word, word.size() - 8, 8) : 0;
   code.length = word.size();
+  code.wholeLine = entry.wholeLine;
+  code.handler = entry.handler;
   return code;
 }
 
 // The line begins with the keyword; head is lineHead(line). A line shorter
 // than a keyword of up to eight bytes fails on its head alone: the zeros past
 // its end never equal a keyword byte.
-bool startsWithKeyword(const KeywordCode& code, std::string_view line, std::uint64_t head) {
+inline bool startsWithKeyword(const KeywordCode& code, std::string_view line, std::uint64_t head) {
   return (head & code.headMask) == code.head &&
          (code.length <= 8 ||
           (line.size() >= code.length && loadBytes<std::uint64_t>(line.data() + code.length - 8) == code.tail));
@@ -152,11 +157,15 @@ constexpr unsigned groupOf(std::uint64_t head, std::uint32_t multiplier) {
   return static_cast<std::uint32_t>(static_cast<std::uint32_t>(head & 0xFFFF) * multiplier) >> (32 - kGroupBits);
 }
 
+struct KeywordGroup {
+  unsigned char count = 0;
+  std::array<unsigned char, kMaxGroup> members{};  // indices into kKeywords
+};
+
 struct KeywordGroups {
   std::uint32_t multiplier = 0;
   std::array<KeywordCode, kKeywords.size()> codes{};
-  std::array<std::array<unsigned char, kMaxGroup>, std::size_t{1} << kGroupBits> members{};
-  std::array<unsigned char, std::size_t{1} << kGroupBits> counts{};
+  std::array<KeywordGroup, std::size_t{1} << kGroupBits> groups{};
 };
 
 constexpr bool keywordsBeginAlike(std::string_view a, std::string_view b) { return a.substr(0, 2) == b.substr(0, 2); }
@@ -165,7 +174,7 @@ constexpr bool keywordsBeginAlike(std::string_view a, std::string_view b) { retu
 // different groups.
 constexpr KeywordGroups buildGroups() {
   KeywordGroups groups;
-  for (std::size_t i = 0; i < kKeywords.size(); ++i) groups.codes[i] = codeOf(kKeywords[i].word);
+  for (std::size_t i = 0; i < kKeywords.size(); ++i) groups.codes[i] = codeOf(kKeywords[i]);
   for (std::uint32_t multiplier = 0x9E3779B1u;; multiplier += 2) {
     bool apart = true;
     for (std::size_t i = 0; apart && i < kKeywords.size(); ++i) {
@@ -180,24 +189,27 @@ constexpr KeywordGroups buildGroups() {
     }
   }
   for (std::size_t i = 0; i < kKeywords.size(); ++i) {
-    const unsigned group = groupOf(groups.codes[i].head, groups.multiplier);
-    if (groups.counts[group] == kMaxGroup) throw "too many keywords begin with the same two bytes";
-    groups.members[group][groups.counts[group]++] = static_cast<unsigned char>(i);
+    KeywordGroup& group = groups.groups[groupOf(groups.codes[i].head, groups.multiplier)];
+    if (group.count == kMaxGroup) throw "too many keywords begin with the same two bytes";
+    group.members[group.count++] = static_cast<unsigned char>(i);
   }
   return groups;
 }
 
 constexpr KeywordGroups kGroups = buildGroups();
 
-// The index of the keyword a line is tested to be, or kKeywords.size().
-inline std::size_t findKeyword(std::string_view line) {
+constexpr std::size_t kNoKeyword = kKeywords.size();
+
+// The index of the keyword a line is tested to be, or kNoKeyword.
+std::size_t findKeyword(std::string_view line) {
   const std::uint64_t head = lineHead(line);
-  const unsigned group = groupOf(head, kGroups.multiplier);
-  for (unsigned k = 0; k < kGroups.counts[group]; ++k) {
-    const std::size_t index = kGroups.members[group][k];
-    if (!startsWithKeyword(kGroups.codes[index], line, head)) continue;
-    const KeywordEntry& entry = kKeywords[index];
-    if (!entry.wholeLine || isWholeLineCommand(line, entry.word)) return index;
+  const KeywordGroup& group = kGroups.groups[groupOf(head, kGroups.multiplier)];
+  for (unsigned k = 0; k < group.count; ++k) {
+    const std::size_t index = group.members[k];
+    const KeywordCode& code = kGroups.codes[index];
+    if (startsWithKeyword(code, line, head) && (!code.wholeLine || isWholeLineCommand(line, kKeywords[index].word))) {
+      return index;
+    }
   }
   // Whole-line keywords may also stand after blanks.
   if (!line.empty() && isTrimmable(line[0])) {
@@ -205,24 +217,45 @@ inline std::size_t findKeyword(std::string_view line) {
       if (kKeywords[index].wholeLine && isWholeLineCommand(line, kKeywords[index].word)) return index;
     }
   }
-  return kKeywords.size();
+  return kNoKeyword;
+}
+
+void runCommand(WalkContext& context, std::string_view line, const KeywordCode& code) {
+  code.handler(context, code.wholeLine ? std::string_view{} : commandValue(line, code.length));
+}
+
+// Every line the quick way in dispatchCommand does not settle.
+[[gnu::noinline]] bool dispatchAnyLine(WalkContext& context, std::string_view line) {
+  const std::size_t index = findKeyword(line);
+  if (index == kNoKeyword) return false;
+  runCommand(context, line, kGroups.codes[index]);
+  return true;
 }
 
 }  // namespace
 
+// The usual line begins with a prefix keyword and is settled here, by the
+// first keyword of its group that it begins with. Anything else (a
+// whole-line keyword, a line that matches nothing, or starts blank) takes
+// the general way, so that this one keeps no state across a call.
 bool dispatchCommand(WalkContext& context, std::string_view line) {
-  const std::size_t index = findKeyword(line);
-  if (index == kKeywords.size()) return false;
-  const KeywordEntry& entry = kKeywords[index];
-  entry.handler(context, entry.wholeLine ? std::string_view{} : commandValue(line, entry.word.size()));
-  return true;
+  const std::uint64_t head = lineHead(line);
+  const KeywordGroup& group = kGroups.groups[groupOf(head, kGroups.multiplier)];
+  for (unsigned k = 0; k < group.count; ++k) {
+    const KeywordCode& code = kGroups.codes[group.members[k]];
+    if (!startsWithKeyword(code, line, head)) continue;
+    if (code.wholeLine) break;
+    runCommand(context, line, code);
+    return true;
+  }
+  return dispatchAnyLine(context, line);
 }
 
-bool matchesAnyKeyword(std::string_view line) { return findKeyword(line) != kKeywords.size(); }
+bool matchesAnyKeyword(std::string_view line) { return findKeyword(line) != kNoKeyword; }
 
 std::string_view keywordOf(std::string_view line) {
   const std::size_t index = findKeyword(line);
-  return index == kKeywords.size() ? std::string_view{} : kKeywords[index].word;
+  return index == kNoKeyword ? std::string_view{} : kKeywords[index].word;
 }
 
 }  // namespace cellprint

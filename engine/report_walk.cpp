@@ -69,12 +69,17 @@ void takeInitialSettings(InterpreterState& s) {
   s.CellBrushColor = s.SavedBrushColor = s.Surface->brushColour();
 }
 
+// Kept out of integerValue, so that the usual way through it stays short.
+[[noreturn, gnu::noinline, gnu::cold]] void refuseInteger(WalkContext& context, std::string_view value) {
+  throw ReportError(QStringLiteral("'%1' is not a valid integer value").arg(context.decoder.decode(value)),
+                    context.place());
+}
+
 }  // namespace
 
 std::int32_t integerValue(WalkContext& context, std::string_view value) {
-  if (auto number = strToInt(value)) return *number;
-  throw ReportError(QStringLiteral("'%1' is not a valid integer value").arg(context.decoder.decode(value)),
-                    context.place());
+  if (auto number = strToInt(value)) [[likely]] return *number;
+  refuseInteger(context, value);
 }
 
 void runWalk(const WalkSettings& settings, InterpreterState& state, PassHooks& hooks,
