@@ -6,15 +6,13 @@
 namespace cellprint {
 namespace {
 
-class PrintAllHooks final : public PassHooks {
+class PrintAllHooks final : public PrintJobHooks {
  public:
-  PrintAllHooks(Printer& printer, PrintProgress* progress) : printer_(printer), progress_(progress) {}
+  using PrintJobHooks::PrintJobHooks;
 
   void reportBegin(InterpreterState&) override {
-    jobOpen = true;
-    printer_.beginDoc();  // a second "BeginReport" is refused while the job is open
+    beginJob();  // a second "BeginReport" is refused while the job is open
     ++pages;
-    began = true;
     reportPage(progress_, pages);
   }
   PageBreakAction pageBreak(InterpreterState&) override {
@@ -25,18 +23,8 @@ class PrintAllHooks final : public PassHooks {
     }
     return PageBreakAction::Continue;
   }
-  void passEnd(InterpreterState&) override {
-    if (jobOpen) printer_.endDoc();
-    jobOpen = false;
-  }
 
-  bool jobOpen = false;
-  bool began = false;
   int pages = 0;
-
- private:
-  Printer& printer_;
-  PrintProgress* progress_;
 };
 
 }  // namespace

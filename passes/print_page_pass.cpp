@@ -8,10 +8,10 @@ namespace {
 
 // Before the requested page: scratch surface. On it: the printer's canvas in
 // an open job. After it: scratch surface again, the job ended.
-class PrintPageHooks final : public PassHooks {
+class PrintPageHooks final : public PrintJobHooks {
  public:
   PrintPageHooks(int requestedPage, Printer& printer, Canvas& scratch, PrintProgress* progress)
-      : requestedPage_(requestedPage), printer_(printer), scratch_(scratch), progress_(progress) {}
+      : PrintJobHooks(printer, progress), requestedPage_(requestedPage), scratch_(scratch) {}
 
   void reportBegin(InterpreterState& state) override {
     if (state.CurrentPage == requestedPage_) openJob(state);
@@ -30,26 +30,15 @@ class PrintPageHooks final : public PassHooks {
     if (state.CurrentPage <= requestedPage_) reportPage(progress_, state.CurrentPage);
     return PageBreakAction::Continue;
   }
-  void passEnd(InterpreterState&) override {
-    if (jobOpen) printer_.endDoc();
-    jobOpen = false;
-  }
-
-  bool jobOpen = false;
-  bool began = false;
 
  private:
   void openJob(InterpreterState& state) {
     state.Surface = &printer_.canvas();
-    jobOpen = true;
-    printer_.beginDoc();
-    began = true;
+    beginJob();
   }
 
   int requestedPage_;
-  Printer& printer_;
   Canvas& scratch_;
-  PrintProgress* progress_;
 };
 
 }  // namespace

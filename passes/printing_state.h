@@ -3,6 +3,8 @@
 #include <utility>
 
 #include "engine/interpreter_state.h"
+#include "engine/pass_hooks.h"
+#include "passes/print_progress.h"
 #include "surface/printer.h"
 
 namespace cellprint {
@@ -30,5 +32,32 @@ void abortJobOnFailure(Printer& printer, Walk&& walk) {
     throw;
   }
 }
+
+// What the passes that print share: the job they begin and end on the
+// printer, and the progress they tell of each page.
+class PrintJobHooks : public PassHooks {
+ public:
+  PrintJobHooks(Printer& printer, PrintProgress* progress) : printer_(printer), progress_(progress) {}
+
+  void passEnd(InterpreterState&) override {
+    if (jobOpen) printer_.endDoc();
+    jobOpen = false;
+  }
+
+  bool jobOpen = false;  // from the job's beginning until it is ended
+  bool began = false;    // a job was begun at all
+
+ protected:
+  // Marked open first: a printer that refuses a second job leaves the first one
+  // open, and the failure then aborts it.
+  void beginJob() {
+    jobOpen = true;
+    printer_.beginDoc();
+    began = true;
+  }
+
+  Printer& printer_;
+  PrintProgress* progress_;
+};
 
 }  // namespace cellprint

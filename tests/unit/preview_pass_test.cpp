@@ -2,13 +2,12 @@
 // at the printer's scale, cells at the screen's.
 #include <gtest/gtest.h>
 
-#include <QFile>
-#include <QTemporaryDir>
 
 #include "passes/preview_pass.h"
 #include "tests/unit/support/fake_environment.h"
 #include "tests/unit/support/fake_printer.h"
 #include "tests/unit/support/recording_canvas.h"
+#include "tests/unit/support/script_on_disk.h"
 
 namespace cellprint::testing {
 namespace {
@@ -45,13 +44,7 @@ std::string rows(int count) {
 
 class Preview : public ::testing::Test {
  protected:
-  QString script(const std::string& text) {
-    const QString path = dir_.filePath(QStringLiteral("report.txt"));
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(text.data(), static_cast<qint64>(text.size()));
-    return path;
-  }
+  QString script(const std::string& text) { return scripts_.write(text); }
   PreviewResult run(int page, const std::string& text) {
     return preview(page, script(text), printer_, ScreenResolution{96, 96}, scratch_, images_, environment_);
   }
@@ -66,7 +59,7 @@ class Preview : public ::testing::Test {
     return static_cast<RecordingPageImage&>(*result.image).recording;
   }
 
-  QTemporaryDir dir_;
+  ScriptOnDisk scripts_;
   FakePrinter printer_{600, 6800, 4800};
   RecordingCanvas scratch_;
   RecordingImageMaker images_;

@@ -2,8 +2,6 @@
 // get new pages and end, and which canvas each cell is drawn on.
 #include <gtest/gtest.h>
 
-#include <QFile>
-#include <QTemporaryDir>
 
 #include "engine/report_error.h"
 #include "passes/print_all_pass.h"
@@ -11,6 +9,7 @@
 #include "tests/unit/support/fake_environment.h"
 #include "tests/unit/support/fake_printer.h"
 #include "tests/unit/support/recording_canvas.h"
+#include "tests/unit/support/script_on_disk.h"
 
 namespace cellprint::testing {
 namespace {
@@ -28,13 +27,7 @@ std::string rows(int count) {
 
 class PrintPasses : public ::testing::Test {
  protected:
-  QString script(const std::string& text) {
-    const QString path = dir_.filePath(QStringLiteral("report.txt"));
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(text.data(), static_cast<qint64>(text.size()));
-    return path;
-  }
+  QString script(const std::string& text) { return scripts_.write(text); }
   // The frames drawn on a canvas and the job calls among them.
   static Calls framesAndJobs(const RecordingCanvas& canvas) {
     Calls out;
@@ -44,7 +37,7 @@ class PrintPasses : public ::testing::Test {
     return out;
   }
 
-  QTemporaryDir dir_;
+  ScriptOnDisk scripts_;
   FakePrinter printer_{600, 500};
   FakeEnvironment environment_;
 };
