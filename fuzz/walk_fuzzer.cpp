@@ -1,12 +1,9 @@
 // Fuzz target: the whole walk over arbitrary script bytes, as the page count
 // runs it (no surface), with a small page so page breaks happen often.
-// Built with libFuzzer under clang (-DCELLPRINT_FUZZ=ON); built otherwise as a
-// plain program that replays the files it is given, so found inputs replay in CI.
+// Built with libFuzzer under clang (-DCELLPRINT_FUZZ=ON); built otherwise with
+// replay_main.cpp, so found inputs replay in CI.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "engine/report_error.h"
@@ -52,15 +49,3 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   walk(data, size);
   return 0;
 }
-
-#ifndef CELLPRINT_LIBFUZZER
-int main(int argc, char* argv[]) {
-  for (int i = 1; i < argc; ++i) {
-    std::ifstream file(argv[i], std::ios::binary);
-    const std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-    walk(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
-    std::printf("replayed %s\n", argv[i]);
-  }
-  return 0;
-}
-#endif
