@@ -1,0 +1,203 @@
+// Fuzz target: the four pass kinds over the same script bytes, on a fake
+// printer with a small page, recording canvases and recording page images.
+// Besides crashes and sanitizer reports it checks what the passes promise
+// each other: the count is the number of pages print-all sends, a single
+// page prints exactly what print-all put on that page, the preview shows a
+// page exactly when the report has it, and no pass leaves a job open.
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <QString>
+
+#include "engine/report_error.h"
+#include "fuzz/fuzz_support.h"
+#include "passes/count_pages_pass.h"
+#include "passes/preview_pass.h"
+#include "passes/print_all_pass.h"
+#include "passes/print_page_pass.h"
+#include "tests/unit/support/fake_environment.h"
+#include "tests/unit/support/fake_printer.h"
+#include "tests/unit/support/recording_canvas.h"
+
+namespace {
+
+using cellprint::fuzz::check;
+namespace ct = cellprint::testing;
+
+// 600 dpi and 2000 pixels (about 85 mm) of page: ordinary cells break pages often.
+constexpr int kDpi = 600;
+constexpr int kPageHeight = 2000;
+constexpr int kPageWidth = 1400;
+
+// The files a script may name: a small picture, a big one, and a file that
+// exists but is no bitmap. Every other name is missing.
+ct::FakeEnvironment environment() {
+  ct::FakeEnvironment env;
+  env.addBitmap(QStringLiteral("a.bmp"), 3, 2);
+  env.addBitmap(QStringLiteral("big.bmp"), 4000, 3000);
+  env.addFile(QStringLiteral("bad.bmp"));
+  return env;
+}
+
+class RecordingPageImage final : public cellprint::PageImage {
+ public:
+  RecordingPageImage(int width, int height) : width_(width), height_(height) {}
+  int width() const override { return width_; }
+  int height() const override { return height_; }
+  cellprint::Canvas& canvas() override { return recording; }
+  ct::RecordingCanvas recording;
+
+ private:
+  int width_, height_;
+};
+
+class RecordingImageMaker final : public cellprint::PageImageMaker {
+ public:
+  std::unique_ptr<cellprint::PageImage> make(int width, int height) override {
+    return std::make_unique<RecordingPageImage>(width, height);
+  }
+};
+
+// The drawing on a printer's canvas, page by page: each drawing call with the
+// settings in force when it was made, one list per page of each job.
+using Page = std::vector<std::string>;
+std::vector<Page> printedPages(const ct::RecordingCanvas& canvas) {
+  std::vector<Page> pages;
+  std::size_t drawn = 0;
+  for (const std::string& line : ct::drawingCalls(canvas.log)) {
+    if (line == "job beginDoc" || line == "job newPage") {
+      pages.emplace_back();
+    } else if (!line.starts_with("job ")) {
+      check(drawn < canvas.drawn.size() && canvas.drawn[drawn].call == line, "the canvas log and its drawing differ");
+      check(!pages.empty(), "drawn on the printer outside a job: " + line);
+      const ct::CanvasSettings& s = canvas.drawn[drawn++].settings;
+      pages.back().push_back(line + " | " + std::to_string(s.fontSize) + " " + s.fontName.toStdString() + " " +
+                             ct::colourText(s.fontColour) + " " + ct::styleText(s.fontStyle) + " pen " +
+                             std::to_string(s.penWidth) + " " + ct::colourText(s.penColour) + " brush " +
+                             ct::colourText(s.brushColour));
+    }
+  }
+  return pages;
+}
+
+// The job calls a print pass may leave: none, or one job begun, with new
+// pages only in print-all, and ended; a failure while the job is open aborts
+// it. (A single page's job is over when its page is, so a failure later in
+// the script finds it ended.)
+void checkJob(const ct::FakePrinter& printer, bool manyPages, bool failed, const char* pass) {
+  const std::string name(pass);
+  check(!printer.jobOpen(), name + " left its job open");
+  const std::vector<std::string>& calls = printer.jobCalls;
+  if (calls.empty()) return;
+  check(calls.front() == "beginDoc", name + " did not begin its job with beginDoc");
+  const bool endOk = calls.back() == "endDoc" ? !failed || !manyPages : calls.back() == "abortDoc" && failed;
+  check(calls.size() >= 2 && endOk, name + (failed ? " failed" : " succeeded") + " and ended with " + calls.back());
+  for (std::size_t i = 1; i + 1 < calls.size(); ++i) {
+    check(manyPages && calls[i] == "newPage", name + " called " + calls[i] + " inside its job");
+  }
+}
+
+template <typename Pass>
+bool succeeds(Pass&& pass) {
+  try {
+    pass();
+    return true;
+  } catch (const cellprint::ReportError&) {
+    return false;  // a clear error is a fine answer to bad input
+  }
+}
+
+void runPasses(std::string_view bytes) {
+  const QString script = QString::fromStdString(cellprint::fuzz::ScratchFolder::write("report.txt", bytes));
+  const int requested = 1 + static_cast<int>(bytes.size() % 3);
+
+  std::optional<int> count;
+  {
+    ct::FakePrinter printer(kDpi, kPageHeight, kPageWidth);
+    auto env = environment();
+    succeeds([&] { count = cellprint::countPages(script, printer, env, cellprint::EmptyNameRule::Silent); });
+    if (count) check(*count >= 1, "count " + std::to_string(*count));
+  }
+
+  cellprint::PrintResult all;
+  std::vector<Page> allPages;
+  {
+    ct::FakePrinter printer(kDpi, kPageHeight, kPageWidth);
+    auto env = environment();
+    const bool ok = succeeds([&] { all = cellprint::printAll(script, printer, env); });
+    checkJob(printer, true, !ok, "print-all");
+    if (ok) {
+      allPages = printedPages(printer.recording());
+      check(all.jobBegun == !printer.jobCalls.empty(), "print-all's result and its job calls differ");
+      check(static_cast<int>(allPages.size()) == all.pages, "print-all's pages and its job calls differ");
+      // The count is 1 plus the page breaks, print-all's pages the same from
+      // its one job; without "BeginReport" nothing is printed and the count is 1.
+      check(count.has_value(), "print-all succeeded where the count failed");
+      check(*count == (all.jobBegun ? all.pages : 1),
+            "count " + std::to_string(*count) + ", print-all pages " + std::to_string(all.pages));
+    }
+  }
+  {
+    // The main window's button does not trim; only crashes and the job matter here.
+    ct::FakePrinter printer(kDpi, kPageHeight, kPageWidth);
+    auto env = environment();
+    const bool ok = succeeds([&] { cellprint::printAll(script, printer, env, false); });
+    checkJob(printer, true, !ok, "print-all untrimmed");
+  }
+  {
+    ct::FakePrinter printer(kDpi, kPageHeight, kPageWidth);
+    ct::RecordingCanvas scratch;
+    scratch.painting = false;
+    auto env = environment();
+    cellprint::PrintResult one;
+    const bool ok = succeeds([&] { one = cellprint::printPage(requested, script, printer, scratch, env); });
+    checkJob(printer, false, !ok, "single page");
+    if (ok && !allPages.empty()) {
+      const bool reportHasPage = requested <= all.pages;
+      check(one.jobBegun == reportHasPage, "single page " + std::to_string(requested) + " printed " +
+                                               std::to_string(one.jobBegun) + " of " + std::to_string(all.pages));
+      if (reportHasPage) {
+        const std::vector<Page> pages = printedPages(printer.recording());
+        check(pages.size() == 1, "single page sent " + std::to_string(pages.size()) + " pages");
+        const Page& want = allPages[static_cast<std::size_t>(requested - 1)];
+        for (std::size_t i = 0; i < std::max(pages[0].size(), want.size()); ++i) {
+          const std::string got = i < pages[0].size() ? pages[0][i] : "(nothing)";
+          const std::string expected = i < want.size() ? want[i] : "(nothing)";
+          check(got == expected, "page " + std::to_string(requested) + " call " + std::to_string(i + 1) +
+                                     ": single page drew \"" + got + "\", print-all \"" + expected + "\"");
+        }
+      }
+    }
+  }
+  {
+    ct::FakePrinter printer(kDpi, kPageHeight, kPageWidth);
+    ct::RecordingCanvas scratch;
+    scratch.painting = false;
+    RecordingImageMaker images;
+    auto env = environment();
+    cellprint::PreviewResult shown;
+    const bool ok = succeeds([&] {
+      shown = cellprint::preview(requested, script, printer, cellprint::ScreenResolution{96, 96}, scratch, images,
+                                 env);
+    });
+    if (ok) {
+      check(!shown.show || shown.image != nullptr, "a preview to show without its page image");
+      if (count) {
+        check(shown.show == (requested <= *count), "preview of page " + std::to_string(requested) + " shown " +
+                                                      std::to_string(shown.show) + ", count " +
+                                                      std::to_string(*count));
+      }
+    }
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  runPasses(std::string_view(reinterpret_cast<const char*>(data), size));
+  return 0;
+}
