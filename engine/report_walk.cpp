@@ -36,26 +36,39 @@ bool prepareOverlong(WalkContext& context, const ScriptLine& line, bool trimLine
   return false;
 }
 
-void walkLines(ScriptReader& reader, WalkContext& context, bool trimLines) {
+// One line of the script; false when the walk stops at it.
+inline bool walkLine(WalkContext& context, std::string_view text, bool trimLines) {
+  if (trimLines) text = trimLine(text);
+  const std::string_view trimmed = trimLines ? text : trimLine(text);
+  if (trimmed == kEndReport) return false;
   InterpreterState& state = context.state;
+  if (trimmed == kBeginReport) {
+    ++state.ReportBegun;
+    context.hooks.reportBegin(state);
+  } else if (state.ReportBegun > 0) {
+    dispatchCommand(context, text);
+  }
+  return !context.stopped;
+}
+
+void walkLines(ScriptReader& reader, WalkContext& context, bool trimLines) {
   ScriptLine line;
-  while (!context.stopped && reader.next(line)) {
-    context.lineNumber = line.number;
-    std::string_view text = line.text;
-    if (line.overlong) {
-      if (!prepareOverlong(context, line, trimLines, reader.maxLineBytes(), text)) continue;
-    } else if (trimLines) {
-      text = trimLine(text);
-    }
-    const std::string_view trimmed = trimLines ? text : trimLine(text);
-    if (trimmed == kEndReport) break;
-    if (trimmed == kBeginReport) {
-      ++state.ReportBegun;
-      context.hooks.reportBegin(state);
+  for (;;) {
+    // Most lines come many at a time; the others one by one.
+    const std::span<const std::string_view> lines = reader.nextLines();
+    if (!lines.empty()) {
+      long number = reader.lineNumber() - static_cast<long>(lines.size());
+      for (std::string_view text : lines) {
+        context.lineNumber = ++number;
+        if (!walkLine(context, text, trimLines)) return;
+      }
       continue;
     }
-    if (state.ReportBegun == 0) continue;
-    dispatchCommand(context, text);
+    if (!reader.next(line)) return;
+    context.lineNumber = line.number;
+    std::string_view text = line.text;
+    if (line.overlong && !prepareOverlong(context, line, trimLines, reader.maxLineBytes(), text)) continue;
+    if (!walkLine(context, text, trimLines)) return;
   }
 }
 

@@ -27,28 +27,35 @@ ScriptReader::ScriptReader(std::unique_ptr<ByteSource> source, std::size_t maxLi
     : source_(std::move(source)), maxLineBytes_(std::max<std::size_t>(maxLineBytes, 1)) {
   // At least three bytes, so the byte-order mark can be looked for below.
   capacity_ = std::max<std::size_t>(std::min(kBlockBytes, maxLineBytes_ + 1), 3);
-  buffer_ = std::make_unique_for_overwrite<char[]>(capacity_ + kStopBlockBytes);
+  allocate(capacity_);
   setEnd(0);
   // Read the first bytes now: a failing file fails before any line is used.
   while (end_ < 3 && fill()) {
   }
-  if (end_ >= 3 && std::memcmp(buffer_.get(), "\xEF\xBB\xBF", 3) == 0) {
+  if (end_ >= 3 && std::memcmp(data_, "\xEF\xBB\xBF", 3) == 0) {
     hadUtf8Bom_ = true;
     pos_ = 3;
   }
   loadBlock(pos_);
 }
 
+// Room for capacity bytes read, a blank before them and a blank block after.
+void ScriptReader::allocate(std::size_t capacity) {
+  buffer_ = std::make_unique_for_overwrite<char[]>(1 + capacity + kStopBlockBytes);
+  buffer_[0] = ' ';
+  data_ = buffer_.get() + 1;
+}
+
 // The bytes read now end at end; the block after them is made blank.
 void ScriptReader::setEnd(std::size_t end) {
   end_ = end;
-  std::memset(buffer_.get() + end_, ' ', kStopBlockBytes);
+  std::memset(data_ + end_, ' ', kStopBlockBytes);
 }
 
 bool ScriptReader::fill() {
   if (sourceDone_) return false;
   if (end_ == capacity_) grow();
-  const std::size_t n = source_->read(buffer_.get() + end_, capacity_ - end_);
+  const std::size_t n = source_->read(data_ + end_, capacity_ - end_);
   if (n == 0) {
     sourceDone_ = true;
     return false;
@@ -59,18 +66,18 @@ bool ScriptReader::fill() {
 
 void ScriptReader::compact() {
   if (pos_ == 0) return;
-  std::memmove(buffer_.get(), buffer_.get() + pos_, end_ - pos_);
+  std::memmove(data_, data_ + pos_, end_ - pos_);
   setEnd(end_ - pos_);
   pos_ = 0;
 }
 
 // A line longer than the buffer: room for up to the longest line kept.
 void ScriptReader::grow() {
-  const std::size_t capacity = std::min(capacity_ * 2, maxLineBytes_ + 1);
-  auto bigger = std::make_unique_for_overwrite<char[]>(capacity + kStopBlockBytes);
-  std::memcpy(bigger.get(), buffer_.get(), end_);
-  buffer_ = std::move(bigger);
-  capacity_ = capacity;
+  const std::unique_ptr<char[]> old = std::move(buffer_);
+  const char* const oldData = data_;
+  capacity_ = std::min(capacity_ * 2, maxLineBytes_ + 1);
+  allocate(capacity_);
+  std::memcpy(data_, oldData, end_);
   setEnd(end_);
 }
 
@@ -92,18 +99,55 @@ bool ScriptReader::refill(ScriptLine& line) {
     if (!fill()) {
       finish();
       if (pos_ == end_) return false;
-      line = ScriptLine{std::string_view(buffer_.get() + pos_, end_ - pos_), ++lineNumber_};
+      line = ScriptLine{std::string_view(data_ + pos_, end_ - pos_), ++lineNumber_};
       pos_ = end_;
       return true;
     }
     if (lineFeedMayFollow_) {
       lineFeedMayFollow_ = false;
-      if (buffer_[pos_] == '\n') ++pos_;
+      if (data_[pos_] == '\n') ++pos_;
     }
     loadBlock(std::max(known, pos_));
     while (stopBits_ == 0 && block_ + kStopBlockBytes < end_) loadBlock(block_ + kStopBlockBytes);
     if (stopBits_ != 0) return takeLine(line);
   }
+}
+
+std::span<const std::string_view> ScriptReader::nextLines() {
+  // The reader's place is kept in locals while the lines are taken, and
+  // written back once.
+  const char* const base = data_;
+  const std::size_t end = end_;
+  const std::size_t maxLineBytes = maxLineBytes_;
+  std::size_t pos = pos_;
+  std::size_t block = block_;
+  std::uint64_t bits = stopBits_;
+  std::string_view* out = batch_.data();
+  std::string_view* const full = out + batch_.size();
+  while (out != full) {
+    if (bits == 0) {
+      if (block + kStopBlockBytes >= end) break;
+      block += kStopBlockBytes;
+      bits = lineEndMask(base + block);
+      continue;
+    }
+    const std::size_t stop = block + static_cast<unsigned>(std::countr_zero(bits));
+    const char c = base[stop];
+    const std::size_t length = stop - pos;
+    if (c == '\0' || length > maxLineBytes) break;
+    const bool cr = c == '\r';
+    if (cr && stop + 1 == end) break;
+    bits &= bits - 1;
+    *out++ = std::string_view(base + pos, length);
+    // After CR LF the next line starts past the LF, which the masks leave out.
+    pos = stop + 1 + static_cast<std::size_t>(cr & (base[stop + 1] == '\n'));
+  }
+  const std::size_t count = static_cast<std::size_t>(out - batch_.data());
+  pos_ = pos;
+  block_ = block;
+  stopBits_ = bits;
+  lineNumber_ += static_cast<long>(count);
+  return {batch_.data(), count};
 }
 
 // A line ended by a NUL, or longer than the reader keeps.
@@ -114,7 +158,7 @@ bool ScriptReader::takeRareLine(ScriptLine& line, std::size_t stop) {
   // line is a line unless it is empty.
   finish();
   if (length == 0) return false;
-  line = ScriptLine{std::string_view(buffer_.get() + pos_, length), ++lineNumber_};
+  line = ScriptLine{std::string_view(data_ + pos_, length), ++lineNumber_};
   pos_ = stop;
   return true;
 }
@@ -129,7 +173,7 @@ void ScriptReader::continueAfter(char stop) {
   if (stop == '\r') {
     if (pos_ == end_) {
       lineFeedMayFollow_ = true;
-    } else if (buffer_[pos_] == '\n') {
+    } else if (data_[pos_] == '\n') {
       ++pos_;
     }
   }
@@ -146,7 +190,7 @@ bool ScriptReader::readOverlong(ScriptLine& line) {
   bool tailBlank = true;
   std::size_t from = pos_;
   for (;;) {
-    const char* base = buffer_.get();
+    const char* base = data_;
     const char* stop = findLineStop(base + from, base + end_);
     const char* p = base + from;
     if (inLeadingBlanks) {

@@ -3,7 +3,9 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <array>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -44,18 +46,31 @@ class ScriptReader {
     while (stopBits_ == 0) {
       block_ += kStopBlockBytes;
       if (block_ >= end_) return refill(line);
-      stopBits_ = lineStopMask(buffer_.get() + block_);
+      stopBits_ = lineEndMask(data_ + block_);
     }
     return takeLine(line);
   }
+
+  // The plain lines that follow, as many as are ready at once (up to
+  // kBatchLines): lines that end at LF, CR or CR LF inside the bytes read and
+  // are no longer than the limit. Their numbers follow lineNumber() as it was
+  // before the call. Empty when the next line needs next(): it crosses the
+  // bytes read, ends at a NUL or at a CR that is the last byte read, is too
+  // long, or there is none. The views are valid until the next call of
+  // next() or nextLines().
+  static constexpr std::size_t kBatchLines = 128;
+  std::span<const std::string_view> nextLines();
+
+  // The number of the last line given.
+  long lineNumber() const { return lineNumber_; }
 
   bool hadUtf8Bom() const { return hadUtf8Bom_; }
   std::size_t maxLineBytes() const { return maxLineBytes_; }
 
  private:
-  // Ends the line at the lowest stop left in stopBits_.
+  // Ends the line at the lowest line end left in stopBits_.
   bool takeLine(ScriptLine& line) {
-    const char* base = buffer_.get();
+    const char* base = data_;
     const std::size_t stop = block_ + static_cast<std::size_t>(std::countr_zero(stopBits_));
     stopBits_ &= stopBits_ - 1;
     const std::size_t length = stop - pos_;
@@ -73,10 +88,7 @@ class ScriptReader {
       if (pos_ == end_) {
         lineFeedMayFollow_ = true;  // decided when more bytes are read
       } else if (base[pos_] == '\n') {
-        // The LF is the next stop, in this block or first in the next one.
-        ++pos_;
-        if (stopBits_ == 0) loadBlock(pos_ - 1);
-        stopBits_ &= stopBits_ - 1;
+        ++pos_;  // the LF of a CR LF pair, which the masks leave out
       }
     }
     return true;
@@ -84,7 +96,7 @@ class ScriptReader {
 
   void loadBlock(std::size_t at) {
     block_ = at;
-    stopBits_ = lineStopMask(buffer_.get() + at);
+    stopBits_ = lineEndMask(data_ + at);
   }
 
   bool refill(ScriptLine& line);
@@ -92,6 +104,7 @@ class ScriptReader {
   bool fill();  // reads more bytes after end_; false at the end of the source
   void compact();
   void grow();
+  void allocate(std::size_t capacity);
   void setEnd(std::size_t end);
   void finish();
   bool readOverlong(ScriptLine& line);
@@ -99,14 +112,17 @@ class ScriptReader {
 
   std::unique_ptr<ByteSource> source_;
   std::size_t maxLineBytes_;
-  // Not zeroed: only bytes read are looked at, and the kStopBlockBytes after
-  // end_ hold blanks, so a block may run past the end without finding a stop.
+  // The bytes read, from data_ on. Not zeroed: only bytes read are looked at.
+  // The kStopBlockBytes after end_ hold blanks, so a block may run past the
+  // end without finding a line end, and the byte before data_ is a blank, so
+  // the first block has a byte before it that is no CR.
   std::unique_ptr<char[]> buffer_;
+  char* data_ = nullptr;
   std::size_t capacity_ = 0;  // bytes for reading, without the blanks after them
   std::size_t pos_ = 0;       // start of the next line
   std::size_t end_ = 0;       // end of the bytes read
-  // The block of 64 bytes from block_ and its stops not yet used as line
-  // ends. Every byte from pos_ up to the block is known to be no stop.
+  // The block of 64 bytes from block_ and its line ends not yet used (an LF
+  // right after a CR is none). No line ends between pos_ and the block.
   std::size_t block_ = 0;
   std::uint64_t stopBits_ = 0;
   bool sourceDone_ = false;
@@ -115,6 +131,7 @@ class ScriptReader {
   bool hadUtf8Bom_ = false;
   long lineNumber_ = 0;
   std::string overlongHead_;
+  std::array<std::string_view, kBatchLines> batch_;
 };
 
 }  // namespace cellprint

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -31,22 +32,41 @@ class ChunkedSource final : public ByteSource {
   std::size_t offset_ = 0;
 };
 
+constexpr std::size_t kMiB = 1u << 20;
+constexpr std::size_t kDefault = ScriptReader::kDefaultMaxLineBytes;
+
+enum class Reading { ManyAtOnce, OneByOne };
+
 // Every line the reader gives, as its text with " <overlong>" or
 // " <overlong, blank tail>" after it where the reader cut it. Also checks that
-// lines are numbered 1, 2, 3, ...
+// lines are numbered 1, 2, 3, ... Lines are taken as the walk takes them,
+// many at once where the reader has them ready and one by one otherwise, or
+// all one by one.
 std::vector<std::string> readLines(std::unique_ptr<ByteSource> source,
-                                   std::size_t maxLineBytes = ScriptReader::kDefaultMaxLineBytes) {
+                                   std::size_t maxLineBytes = kDefault, Reading reading = Reading::ManyAtOnce) {
   ScriptReader reader(std::move(source), maxLineBytes);
   std::vector<std::string> lines;
   ScriptLine line;
-  while (reader.next(line)) {
+  for (;;) {
+    if (reading == Reading::ManyAtOnce) {
+      const std::span<const std::string_view> batch = reader.nextLines();
+      EXPECT_LE(batch.size(), ScriptReader::kBatchLines);
+      if (!batch.empty()) {
+        EXPECT_EQ(reader.lineNumber(), static_cast<long>(lines.size() + batch.size()));
+        lines.insert(lines.end(), batch.begin(), batch.end());
+        continue;
+      }
+    }
+    if (!reader.next(line)) break;
     EXPECT_EQ(line.number, static_cast<long>(lines.size()) + 1);
+    EXPECT_EQ(reader.lineNumber(), line.number);
     std::string text(line.text);
     if (line.overlong) text += line.tailBlank ? " <overlong, blank tail>" : " <overlong>";
     else EXPECT_FALSE(line.tailBlank);
     lines.push_back(std::move(text));
   }
   EXPECT_FALSE(reader.next(line)) << "the reader must stay at its end";
+  EXPECT_TRUE(reader.nextLines().empty()) << "the reader must stay at its end";
   return lines;
 }
 
@@ -92,6 +112,7 @@ TEST_P(ScriptLines, SameLinesFromShortReads) {
   for (std::size_t chunk : {1u, 2u, 3u, 7u}) {
     EXPECT_EQ(readLines(std::make_unique<ChunkedSource>(c.bytes, chunk)), c.lines) << "reads of " << chunk;
   }
+  EXPECT_EQ(readLines(memorySource(c.bytes), kDefault, Reading::OneByOne), c.lines) << "one by one";
 }
 
 INSTANTIATE_TEST_SUITE_P(Reader, ScriptLines, ::testing::ValuesIn(kLineCases),
@@ -148,8 +169,6 @@ TEST_P(BlockBoundary, LineEndAcrossABlockIsOneLineEnd) {
                                      lines.begin()) + 1;
 }
 
-constexpr std::size_t kMiB = 1u << 20;
-constexpr std::size_t kDefault = ScriptReader::kDefaultMaxLineBytes;
 
 INSTANTIATE_TEST_SUITE_P(
     Reader, BlockBoundary,
@@ -240,16 +259,27 @@ INSTANTIATE_TEST_SUITE_P(Reader, OverlongLines, ::testing::ValuesIn(kOverlongCas
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The reader marks the line stops of 64 bytes at once. Each byte value at
-// each place of a block is marked exactly when it is LF, CR or NUL.
+// each place of a block is marked exactly when it is LF, CR or NUL; as a line
+// end, an LF right after a CR is not marked, also when the CR is the byte
+// before the block.
 TEST(LineStops, EveryByteAtEveryPlaceOfABlock) {
-  char block[kStopBlockBytes];
-  for (int value = 0; value < 256; ++value) {
-    for (std::size_t at = 0; at < kStopBlockBytes; ++at) {
-      std::memset(block, 'a', sizeof block);
-      block[at] = static_cast<char>(value);
-      const std::uint64_t expected = isLineStop(block[at]) ? std::uint64_t{1} << at : 0;
-      ASSERT_EQ(lineStopMask(block), expected) << "byte " << value << " at " << at;
-      ASSERT_EQ(lineStopMaskPortable(block), expected) << "byte " << value << " at " << at;
+  char bytes[1 + kStopBlockBytes];
+  char* const block = bytes + 1;
+  for (const char before : {'a', '\r', '\n'}) {
+    for (int value = 0; value < 256; ++value) {
+      for (std::size_t at = 0; at < kStopBlockBytes; ++at) {
+        std::memset(bytes, 'a', sizeof bytes);
+        block[static_cast<std::ptrdiff_t>(at) - 1] = before;
+        block[at] = static_cast<char>(value);
+        std::uint64_t stops = isLineStop(block[at]) ? std::uint64_t{1} << at : 0;
+        if (at > 0 && isLineStop(before)) stops |= std::uint64_t{1} << (at - 1);
+        std::uint64_t ends = stops;
+        if (before == '\r' && value == '\n') ends &= ~(std::uint64_t{1} << at);
+        ASSERT_EQ(lineStopMask(block), stops) << "byte " << value << " at " << at << " after " << int{before};
+        ASSERT_EQ(lineStopMaskPortable(block), stops) << "byte " << value << " at " << at << " after " << int{before};
+        ASSERT_EQ(lineEndMask(block), ends) << "byte " << value << " at " << at << " after " << int{before};
+        ASSERT_EQ(lineEndMaskPortable(block), ends) << "byte " << value << " at " << at << " after " << int{before};
+      }
     }
   }
 }
@@ -286,10 +316,12 @@ TEST(ScriptReader, LineEndsAtEveryPlaceOfABlock) {
       for (std::size_t length : lengths) bytes += std::string(length, fill++) + end;
       const std::vector<std::string> expected = linesByTheRules(bytes);
       ASSERT_EQ(expected.size(), std::size(lengths) + 1);
-      ASSERT_EQ(readLines(memorySource(bytes)), expected) << "shift " << shift;
-      for (std::size_t chunk : {61u, 64u}) {
-        ASSERT_EQ(readLines(std::make_unique<ChunkedSource>(bytes, chunk)), expected)
-            << "shift " << shift << ", reads of " << chunk;
+      for (Reading reading : {Reading::ManyAtOnce, Reading::OneByOne}) {
+        ASSERT_EQ(readLines(memorySource(bytes), kDefault, reading), expected) << "shift " << shift;
+        for (std::size_t chunk : {61u, 64u}) {
+          ASSERT_EQ(readLines(std::make_unique<ChunkedSource>(bytes, chunk), kDefault, reading), expected)
+              << "shift " << shift << ", reads of " << chunk;
+        }
       }
     }
   }
@@ -304,8 +336,10 @@ TEST(ScriptReader, LimitAtTheSizeOfABlock) {
                                 std::string(64, 'b') + end + std::string(65, 'c') + end + "d";
       const std::vector<std::string> expected = {std::string(shift, 's'), std::string(63, 'a'),
                                                  std::string(64, 'b'), std::string(64, 'c') + " <overlong>", "d"};
-      ASSERT_EQ(readLines(memorySource(bytes), 64), expected) << "shift " << shift;
-      ASSERT_EQ(readLines(std::make_unique<ChunkedSource>(bytes, 64), 64), expected) << "shift " << shift;
+      for (Reading reading : {Reading::ManyAtOnce, Reading::OneByOne}) {
+        ASSERT_EQ(readLines(memorySource(bytes), 64, reading), expected) << "shift " << shift;
+        ASSERT_EQ(readLines(std::make_unique<ChunkedSource>(bytes, 64), 64, reading), expected) << "shift " << shift;
+      }
     }
   }
 }
@@ -318,8 +352,11 @@ TEST(ScriptReader, NulAtEveryPlace) {
   for (std::size_t at = 0; at <= bytes.size(); ++at) {
     const std::string withNul = bytes.substr(0, at) + '\0' + bytes.substr(at);
     const std::vector<std::string> expected = linesByTheRules(withNul);
-    ASSERT_EQ(readLines(memorySource(withNul)), expected) << "NUL at " << at;
-    ASSERT_EQ(readLines(std::make_unique<ChunkedSource>(withNul, 64)), expected) << "NUL at " << at;
+    for (Reading reading : {Reading::ManyAtOnce, Reading::OneByOne}) {
+      ASSERT_EQ(readLines(memorySource(withNul), kDefault, reading), expected) << "NUL at " << at;
+      ASSERT_EQ(readLines(std::make_unique<ChunkedSource>(withNul, 64), kDefault, reading), expected)
+          << "NUL at " << at;
+    }
   }
 }
 
