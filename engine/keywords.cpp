@@ -198,6 +198,29 @@ constexpr KeywordGroups buildGroups() {
 
 constexpr KeywordGroups kGroups = buildGroups();
 
+// The groups again with their keywords' codes in place, for the quick way
+// through dispatchCommand. A group that holds a whole-line keyword is left
+// empty there: its lines take the general way.
+struct QuickGroup {
+  std::size_t count = 0;
+  std::array<KeywordCode, kMaxGroup> codes{};
+};
+
+constexpr std::array<QuickGroup, std::size_t{1} << kGroupBits> buildQuickGroups() {
+  std::array<QuickGroup, std::size_t{1} << kGroupBits> quick{};
+  for (std::size_t g = 0; g < quick.size(); ++g) {
+    const KeywordGroup& group = kGroups.groups[g];
+    bool wholeLine = false;
+    for (unsigned k = 0; k < group.count; ++k) wholeLine = wholeLine || kKeywords[group.members[k]].wholeLine;
+    if (wholeLine) continue;
+    for (unsigned k = 0; k < group.count; ++k) quick[g].codes[k] = kGroups.codes[group.members[k]];
+    quick[g].count = group.count;
+  }
+  return quick;
+}
+
+constexpr std::array<QuickGroup, std::size_t{1} << kGroupBits> kQuickGroups = buildQuickGroups();
+
 constexpr std::size_t kNoKeyword = kKeywords.size();
 
 // The index of the keyword a line is tested to be, or kNoKeyword.
@@ -235,18 +258,18 @@ void runCommand(WalkContext& context, std::string_view line, const KeywordCode& 
 }  // namespace
 
 // The usual line begins with a prefix keyword and is settled here, by the
-// first keyword of its group that it begins with. Anything else (a
-// whole-line keyword, a line that matches nothing, or starts blank) takes
-// the general way, so that this one keeps no state across a call.
+// first keyword of its group that it begins with. Anything else (a group
+// with a whole-line keyword, a line that matches nothing, or starts blank)
+// takes the general way, so that this one keeps no state across a call.
 bool dispatchCommand(WalkContext& context, std::string_view line) {
   const std::uint64_t head = lineHead(line);
-  const KeywordGroup& group = kGroups.groups[groupOf(head, kGroups.multiplier)];
-  for (unsigned k = 0; k < group.count; ++k) {
-    const KeywordCode& code = kGroups.codes[group.members[k]];
-    if (!startsWithKeyword(code, line, head)) continue;
-    if (code.wholeLine) break;
-    runCommand(context, line, code);
-    return true;
+  const QuickGroup& group = kQuickGroups[groupOf(head, kGroups.multiplier)];
+  for (std::size_t k = 0; k < group.count; ++k) {
+    const KeywordCode& code = group.codes[k];
+    if (startsWithKeyword(code, line, head)) {
+      code.handler(context, commandValue(line, code.length));
+      return true;
+    }
   }
   return dispatchAnyLine(context, line);
 }
