@@ -23,6 +23,13 @@ struct KeywordEntry {
 
 InterpreterState& st(WalkContext& c) { return c.state; }
 
+// The value never lies inside the text it replaces, so clear and append
+// do, without assign's care for overlap.
+void setCellText(std::string& text, std::string_view value) {
+  text.clear();
+  text.append(value);
+}
+
 void setColour(Colour& field, std::string_view value) {
   if (auto colour = colourByName(value)) field = *colour;
 }
@@ -68,12 +75,12 @@ constexpr std::array<KeywordEntry, 23> kKeywords{{
     {"Text", false,
      [](WalkContext& c, std::string_view v) {
        st(c).FramedMode = false;
-       st(c).CellText.assign(v);
+       setCellText(st(c).CellText, v);
      }},
     {"FramedText", false,
      [](WalkContext& c, std::string_view v) {
        st(c).FramedMode = true;
-       st(c).CellText.assign(v);
+       setCellText(st(c).CellText, v);
      }},
     {"ShowFrame", false, [](WalkContext& c, std::string_view) { st(c).DrawFrame = true; }},
     {"ImageDraw", false, [](WalkContext& c, std::string_view v) { setPendingImage(c, v, kImageDraw); }},

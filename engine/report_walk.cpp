@@ -82,8 +82,9 @@ void takeInitialSettings(InterpreterState& s) {
   s.CellBrushColor = s.SavedBrushColor = s.Surface->brushColour();
 }
 
-// Kept out of integerValue, so that the usual way through it stays short.
-[[noreturn, gnu::noinline, gnu::cold]] void refuseInteger(WalkContext& context, std::string_view value) {
+// Kept out of integerValue, so that the usual way through it stays a leaf.
+[[gnu::noinline]] std::int32_t integerValueAnyForm(WalkContext& context, std::string_view value) {
+  if (auto number = strToIntAnyForm(value)) return *number;
   throw ReportError(QStringLiteral("'%1' is not a valid integer value").arg(context.decoder.decode(value)),
                     context.place());
 }
@@ -91,8 +92,8 @@ void takeInitialSettings(InterpreterState& s) {
 }  // namespace
 
 std::int32_t integerValue(WalkContext& context, std::string_view value) {
-  if (auto number = strToInt(value)) [[likely]] return *number;
-  refuseInteger(context, value);
+  if (auto number = shortDecimal(value)) [[likely]] return *number;
+  return integerValueAnyForm(context, value);
 }
 
 void runWalk(const WalkSettings& settings, InterpreterState& state, PassHooks& hooks,
