@@ -84,7 +84,7 @@ void ScriptReader::grow() {
 // No line follows: every later call of next() returns false.
 void ScriptReader::finish() {
   stopped_ = true;
-  stopBits_ = 0;
+  endBits_ = 0;
   block_ = end_;
 }
 
@@ -108,8 +108,8 @@ bool ScriptReader::refill(ScriptLine& line) {
       if (data_[pos_] == '\n') ++pos_;
     }
     loadBlock(std::max(known, pos_));
-    while (stopBits_ == 0 && block_ + kStopBlockBytes < end_) loadBlock(block_ + kStopBlockBytes);
-    if (stopBits_ != 0) return takeLine(line);
+    while (endBits_ == 0 && block_ + kStopBlockBytes < end_) loadBlock(block_ + kStopBlockBytes);
+    if (endBits_ != 0) return takeLine(line);
   }
 }
 
@@ -121,7 +121,7 @@ std::span<const std::string_view> ScriptReader::nextLines() {
   const std::size_t maxLineBytes = maxLineBytes_;
   std::size_t pos = pos_;
   std::size_t block = block_;
-  std::uint64_t bits = stopBits_;
+  std::uint64_t bits = endBits_;
   std::string_view* out = batch_.data();
   std::string_view* const full = out + batch_.size();
   while (out != full) {
@@ -145,7 +145,7 @@ std::span<const std::string_view> ScriptReader::nextLines() {
   const std::size_t count = static_cast<std::size_t>(out - batch_.data());
   pos_ = pos;
   block_ = block;
-  stopBits_ = bits;
+  endBits_ = bits;
   lineNumber_ += static_cast<long>(count);
   return {batch_.data(), count};
 }

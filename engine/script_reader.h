@@ -33,7 +33,8 @@ struct ScriptLine {
 // A UTF-8 byte-order mark at the very start is dropped and remembered.
 //
 // The bytes read are looked at 64 at a time: one bit mask marks every line
-// stop (LF, CR, NUL) of the block, and each line end is the lowest bit left.
+// end of the block (a CR, a NUL, or an LF that does not follow a CR), and
+// each line ends at the lowest bit left.
 class ScriptReader {
  public:
   static constexpr std::size_t kDefaultMaxLineBytes = 4u << 20;
@@ -43,10 +44,10 @@ class ScriptReader {
 
   // The next line, or false when the script has no more lines.
   bool next(ScriptLine& line) {
-    while (stopBits_ == 0) {
+    while (endBits_ == 0) {
       block_ += kStopBlockBytes;
       if (block_ >= end_) return refill(line);
-      stopBits_ = lineEndMask(data_ + block_);
+      endBits_ = lineEndMask(data_ + block_);
     }
     return takeLine(line);
   }
@@ -68,11 +69,11 @@ class ScriptReader {
   std::size_t maxLineBytes() const { return maxLineBytes_; }
 
  private:
-  // Ends the line at the lowest line end left in stopBits_.
+  // Ends the line at the lowest line end left in endBits_.
   bool takeLine(ScriptLine& line) {
     const char* base = data_;
-    const std::size_t stop = block_ + static_cast<std::size_t>(std::countr_zero(stopBits_));
-    stopBits_ &= stopBits_ - 1;
+    const std::size_t stop = block_ + static_cast<std::size_t>(std::countr_zero(endBits_));
+    endBits_ &= endBits_ - 1;
     const std::size_t length = stop - pos_;
     const char c = base[stop];
     if (c == '\0' || length > maxLineBytes_) [[unlikely]] {
@@ -96,7 +97,7 @@ class ScriptReader {
 
   void loadBlock(std::size_t at) {
     block_ = at;
-    stopBits_ = lineEndMask(data_ + at);
+    endBits_ = lineEndMask(data_ + at);
   }
 
   bool refill(ScriptLine& line);
@@ -124,7 +125,7 @@ class ScriptReader {
   // The block of 64 bytes from block_ and its line ends not yet used (an LF
   // right after a CR is none). No line ends between pos_ and the block.
   std::size_t block_ = 0;
-  std::uint64_t stopBits_ = 0;
+  std::uint64_t endBits_ = 0;
   bool sourceDone_ = false;
   bool stopped_ = false;  // NUL seen or everything read
   bool lineFeedMayFollow_ = false;  // the last line ended at CR, the last byte read
