@@ -1,0 +1,407 @@
+#!/usr/bin/env bash
+# Faults around an unattended print: output that cannot be written, a script
+# that vanishes between the count and the print, and a print server that is
+# gone before or during a job. Every failed run must end with exit 1 and a
+# message that says what failed, and -d must keep the script.
+#   faults.sh CELLPRINT IMAGE_TOOL
+#
+# The print server here is a cupsd of the test's own, on a socket in a
+# temporary folder, with one queue whose backend keeps each job's document:
+# stopping it never disturbs the system's print server or other tests.
+set -u
+cellprint=$(realpath "$1") image_tool=$(realpath "$2")
+work=$(mktemp -d)
+cupsd_pid=""
+cleanup() {
+  reap_cupsd
+  rm -rf "$work"
+}
+trap cleanup EXIT
+failed=0 passed=0
+
+check() {  # check DESCRIPTION CONDITION...
+  local what=$1
+  shift
+  "$@" && return 0
+  echo "  not so: $what"
+  return 1
+}
+
+run_case() {
+  local name=$1 dir
+  dir=$(mktemp -d "$work/$name.XXXXXX")
+  if (cd "$dir" && "$name"); then
+    echo "ok   $name"
+    passed=$((passed + 1))
+  else
+    echo "FAIL $name"
+    failed=$((failed + 1))
+  fi
+}
+
+# Two rows of framed text, one page.
+write_script() {
+  printf 'BeginReport\r\nBeginCell\r\nWidth 80\r\nHeight 20\r\nShowFrame\r\nFramedText one\r\nNextString\r\nEndCell\r\n' >"$1"
+  printf 'BeginCell\r\nWidth 80\r\nHeight 20\r\nShowFrame\r\nFramedText two\r\nEndCell\r\nEndReport\r\n' >>"$1"
+}
+
+# run ARGS...: runs cellprint; sets status and err.
+run() {
+  timeout 300 "$cellprint" "$@" 2>err.txt
+  status=$?
+  err=$(cat err.txt)
+}
+
+# process_ended PID: the process has exited (gone, or a zombie not yet reaped).
+process_ended() {
+  local state
+  state=$(awk '{print $3}' "/proc/$1/stat" 2>/dev/null)
+  [ -z "$state" ] || [ "$state" = Z ]
+}
+
+# start_in_background ARGS...: starts cellprint with standard error in
+# err.txt; its process id is background_pid, so that its open files can be
+# watched.
+start_in_background() {
+  "$cellprint" "$@" 2>err.txt &
+  background_pid=$!
+}
+
+wait_for_background() {  # sets status; a run still going after 300 seconds is ended
+  for _ in $(seq 1 3000); do
+    process_ended "$background_pid" && break
+    sleep 0.1
+  done
+  kill "$background_pid" 2>/dev/null
+  wait "$background_pid"
+  status=$?
+}
+
+# one_message TEXT PATTERN: TEXT is one line that matches the extended
+# regular expression PATTERN: every message is one line on standard error.
+one_message() { [ "$(wc -l <<<"$1")" = 1 ] && [[ "$1" =~ ^$2$ ]]; }
+
+# ---- output that cannot be written ----
+
+# A read-only mount in a mount namespace of the run's own; where none can be
+# made, /proc, which refuses new files.
+read_only_folder_run() {  # read_only_folder_run FOLDER ARGS...: runs cellprint with FOLDER read-only
+  local folder=$1
+  shift
+  if unshare -m true 2>/dev/null; then
+    mkdir -p "$folder"
+    timeout 300 unshare -m sh -c 'mount -t tmpfs -o ro,size=1m tmpfs "$0" && exec "$@"' "$folder" "$cellprint" "$@" 2>err.txt
+    status=$?
+    err=$(cat err.txt)
+    read_only_kind="a read-only tmpfs"
+  else
+    run "$@"
+    read_only_kind="/proc"
+  fi
+}
+
+pdf_in_a_read_only_folder() {
+  write_script report.txt
+  local folder=$PWD/locked
+  unshare -m true 2>/dev/null || folder=/proc
+  read_only_folder_run "$folder" -f report.txt -p -d --pdf "$folder/out.pdf"
+  echo "  (the folder: $read_only_kind; $err)"
+  check "exit status 1 (was $status)" [ "$status" = 1 ] &&
+    check "one message with the file and the reason (was '$err')" \
+      one_message "$err" "(report.txt:[0-9]+: )?Cannot write file $folder/out.pdf: .+" &&
+    check "the script is kept" [ -e report.txt ]
+}
+
+png_in_a_read_only_folder() {
+  write_script report.txt
+  local folder=$PWD/locked
+  unshare -m true 2>/dev/null || folder=/proc
+  read_only_folder_run "$folder" -f report.txt -p -d --png "$folder/page-%d.png"
+  echo "  ($err)"
+  check "exit status 1 (was $status)" [ "$status" = 1 ] &&
+    check "one message with the page file (was '$err')" \
+      one_message "$err" "(report.txt:[0-9]+: )?Cannot write file $folder/page-1.png: .+" &&
+    check "the script is kept" [ -e report.txt ]
+}
+
+pdf_on_a_full_device() {
+  write_script report.txt
+  run -f report.txt -p -d --pdf /dev/full
+  check "exit status 1 (was $status)" [ "$status" = 1 ] &&
+    check "one message: the device is full (was '$err')" \
+      one_message "$err" "(report.txt:[0-9]+: )?Cannot write file /dev/full: No space left on device" &&
+    check "the script is kept" [ -e report.txt ] &&
+    check "/dev/full is still the device" [ -c /dev/full ]
+}
+
+# The pattern names a link to /dev/full for page 1.
+png_page_on_a_full_device() {
+  write_script report.txt
+  ln -s /dev/full page-1.png
+  run -f report.txt -p -d --png page-%d.png
+  echo "  ($err)"
+  check "exit status 1 (was $status)" [ "$status" = 1 ] &&
+    check "one message with the page file (was '$err')" \
+      one_message "$err" "(report.txt:[0-9]+: )?Cannot write file page-1.png: .+" &&
+    check "the script is kept" [ -e report.txt ] &&
+    check "the link is left alone" [ -L page-1.png ] && check "/dev/full is still the device" [ -c /dev/full ]
+}
+
+# ---- the script vanishes between the count and the print ----
+
+# "-o L" after "-f" counts the pages before the print. The count loads a
+# picture 100 times and takes a second or more; the script is deleted while
+# the count has it open, so the count reads it whole and the print finds it
+# gone. The count's note about a missing picture shows that it ran first.
+script_vanishes_between_the_count_and_the_print() {
+  "$image_tool" bmp big.bmp 2000 2000 336699 || return 1
+  {
+    printf 'BeginReport\nBeginCell\nImageDraw missing.bmp\nEndCell\n'
+    for _ in $(seq 1 100); do printf 'BeginCell\nWidth 10\nHeight 10\nImageDraw big.bmp\nEndCell\n'; done
+    printf 'EndReport\n'
+  } >report.txt
+  local script=$PWD/report.txt
+  start_in_background -f report.txt -o L -p -d --pdf out.pdf
+  local pid=$background_pid deleted=no
+  for _ in $(seq 1 2000); do
+    if ls -l "/proc/$pid/fd" 2>/dev/null | grep -qF -- "-> $script"; then
+      rm report.txt
+      deleted=yes
+      break
+    fi
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.005
+  done
+  local counting=no
+  kill -0 "$pid" 2>/dev/null && counting=yes
+  wait_for_background
+  err=$(cat err.txt)
+  check "the script was deleted while the count read it" [ "$deleted" = yes ] &&
+    check "the run was still going after the deletion" [ "$counting" = yes ] &&
+    check "exit status 1 (was $status)" [ "$status" = 1 ] &&
+    check "the count, then the print's failure (was '$err')" \
+      [ "$err" = $'report.txt:3: Не найден графический файл missing.bmp\nCannot open file report.txt' ] &&
+    check "nothing was printed" [ ! -e out.pdf ]
+}
+
+# ---- a print server of our own ----
+
+cups_dir=$work/cups
+cups_socket=$cups_dir/cups.sock
+
+# Writes the server's configuration: its own socket, folders and a backend
+# "keep" that saves each job's document as out/job-N.pdf.
+configure_cupsd() {
+  mkdir -p "$cups_dir"/{etc,spool/tmp,cache,state,log,out,bin/backend}
+  chmod 755 "$work" "$cups_dir"
+  local part
+  for part in filter driver daemon notifier monitor cgi-bin; do
+    [ -e "/usr/lib/cups/$part" ] && ln -s "/usr/lib/cups/$part" "$cups_dir/bin/$part"
+  done
+  cat >"$cups_dir/bin/backend/keep" <<BACKEND
+#!/bin/sh
+if [ \$# -eq 0 ]; then echo 'direct keep "Unknown" "Keeps each job"'; exit 0; fi
+cat "\${6:-/dev/stdin}" >"$cups_dir/out/job-\$1.pdf"
+BACKEND
+  chmod 700 "$cups_dir/bin/backend/keep"
+  cat >"$cups_dir/etc/cups-files.conf" <<CONF
+ServerRoot $cups_dir/etc
+ServerBin $cups_dir/bin
+RequestRoot $cups_dir/spool
+CacheDir $cups_dir/cache
+StateDir $cups_dir/state
+TempDir $cups_dir/spool/tmp
+AccessLog $cups_dir/log/access_log
+ErrorLog $cups_dir/log/error_log
+PageLog $cups_dir/log/page_log
+SystemGroup root
+CONF
+  cat >"$cups_dir/etc/cupsd.conf" <<CONF
+Listen $cups_socket
+Browsing No
+WebInterface No
+LogLevel warn
+<Location />
+  Order allow,deny
+  Allow all
+</Location>
+CONF
+}
+
+cupsd_answers() { lpstat -h "$cups_socket" -r 2>/dev/null | grep -q 'is running'; }
+
+start_cupsd() {
+  /usr/sbin/cupsd -f -c "$cups_dir/etc/cupsd.conf" -s "$cups_dir/etc/cups-files.conf" &
+  cupsd_pid=$!
+  for _ in $(seq 1 100); do cupsd_answers && return 0; sleep 0.1; done
+  echo "  our cupsd does not answer"
+  return 1
+}
+
+# Stops our cupsd and waits until it has exited. A case runs in a subshell,
+# where the server is no child to wait for: its end shows in /proc, and the
+# main shell reaps it with reap_cupsd.
+stop_cupsd() {
+  [ -n "$cupsd_pid" ] || return 0
+  kill "$cupsd_pid" 2>/dev/null
+  for _ in $(seq 1 100); do
+    process_ended "$cupsd_pid" && break
+    sleep 0.1
+  done
+}
+
+reap_cupsd() {
+  [ -n "$cupsd_pid" ] || return 0
+  stop_cupsd
+  wait "$cupsd_pid" 2>/dev/null
+  cupsd_pid=""
+}
+
+add_queue() {  # add_queue NAME: a raw queue on the keep backend, the default destination
+  lpadmin -h "$cups_socket" -p "$1" -E -v keep:/ -m raw 2>/dev/null &&
+    lpadmin -h "$cups_socket" -d "$1"
+}
+
+with_our_server() { CUPS_SERVER=$cups_socket "$@"; }
+
+jobs_kept() { find "$cups_dir/out" -name 'job-*.pdf' | wc -l; }
+
+# Waits until the queue is empty; prints the newest kept job.
+wait_for_job() {
+  for _ in $(seq 1 300); do
+    if [ -z "$(lpstat -h "$cups_socket" -o 2>/dev/null)" ] && [ "$(jobs_kept)" -gt 0 ]; then
+      ls -t "$cups_dir"/out/job-*.pdf | head -n 1
+      return 0
+    fi
+    sleep 0.1
+  done
+  return 1
+}
+
+# A job that takes seconds to draw: 2000 pages, each a cell of wrapped text.
+write_long_script() {
+  local words
+  words=$(for k in $(seq 1 40); do printf 'word%d ' "$k"; done)
+  {
+    printf 'BeginReport\n'
+    for page in $(seq 1 2000); do
+      printf 'BeginCell\nWidth 190\nHeight 280\nShowFrame\nAlign Wrap\nFramedText page %d %s\nNextString\nEndCell\n' "$page" "$words"
+    done
+    printf 'EndReport\n'
+  } >"$1"
+}
+
+# Our server takes a job as the system's would: exit 0, the script deleted,
+# the document kept with its page.
+the_print_server_takes_a_job() {
+  write_script report.txt
+  with_our_server run -f report.txt -p -d
+  local job
+  check "exit status 0 (was $status, '$err')" [ "$status" = 0 ] &&
+    check "the script is deleted" [ ! -e report.txt ] &&
+    job=$(wait_for_job) &&
+    check "the job has one page" [ "$(pdfinfo "$job" | sed -n 's/^Pages:[[:space:]]*//p')" = 1 ]
+}
+
+# The job is drawn into a spool file and handed to the server at its end.
+# The server is stopped as soon as the print has opened the script, long
+# before the 2000 pages are drawn; the hand-over must then fail loudly.
+print_server_stopped_during_a_job() {
+  write_long_script report.txt
+  local script=$PWD/report.txt before
+  before=$(jobs_kept)
+  local started
+  started=$(date +%s%N)
+  CUPS_SERVER=$cups_socket start_in_background -f report.txt -p -d
+  local pid=$background_pid seen=no
+  for _ in $(seq 1 2000); do
+    if ls -l "/proc/$pid/fd" 2>/dev/null | grep -qF -- "-> $script"; then
+      seen=yes
+      break
+    fi
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.005
+  done
+  stop_cupsd
+  local stopped_at=$((($(date +%s%N) - started) / 1000000)) drawing=no
+  kill -0 "$pid" 2>/dev/null && drawing=yes
+  wait_for_background
+  err=$(cat err.txt)
+  echo "  (the server had stopped ${stopped_at} ms into the run, which ended after $((($(date +%s%N) - started) / 1000000)) ms: $err)"
+  check "the print opened the script" [ "$seen" = yes ] &&
+    check "the print was still drawing when the server had gone" [ "$drawing" = yes ] &&
+    check "exit status 1 (was $status)" [ "$status" = 1 ] &&
+    check "the message says the printer did not take the job (was '$err')" \
+      grep -q "^Printer '.*' did not take the print job: " <<<"$err" &&
+    check "the script is kept" [ -e report.txt ] &&
+    check "no job reached the server" [ "$(jobs_kept)" = "$before" ]
+}
+
+# With the server gone: the fallback PDF and exit 3 are in the print tests;
+# here the count and the message for a named printer.
+count_without_a_print_server() {
+  printf 'BeginReport\n' >report.txt
+  for _ in $(seq 1 40); do printf 'BeginCell\nWidth 50\nHeight 20\nNextString\nEndCell\n' >>report.txt; done
+  local count
+  count=$(with_our_server "$cellprint" --count -f report.txt 2>err.txt)
+  status=$?
+  check "exit status 0 (was $status, '$(cat err.txt)')" [ "$status" = 0 ] &&
+    check "the count on the fallback PDF's A4 at 600 dpi is 3 (was '$count')" [ "$count" = 3 ]
+}
+
+named_printer_without_a_print_server() {
+  write_script report.txt
+  with_our_server run -f report.txt -p -d --printer keeper
+  check "exit status 1 or 2 (was $status)" grep -qx '[12]' <<<"$status" &&
+    check "the message names the printer (was '$err')" grep -q "'keeper'" <<<"$err" &&
+    check "the script is kept" [ -e report.txt ] &&
+    check "nothing went to a fallback PDF" [ ! -e report.pdf ]
+}
+
+# A server that answers but has no destination: the fallback PDF.
+print_server_without_a_destination() {
+  write_script report.txt
+  with_our_server run -f report.txt -p -d
+  check "exit status 3 (was $status)" [ "$status" = 3 ] &&
+    check "standard error names the PDF (was '$err')" grep -q "report.pdf" <<<"$err" &&
+    check "the script is kept" [ -e report.txt ] &&
+    check "the PDF has the page" [ "$(pdfinfo report.pdf 2>/dev/null | sed -n 's/^Pages:[[:space:]]*//p')" = 1 ]
+}
+
+# The default queue refuses new jobs: the hand-over fails with the server's reason.
+queue_that_refuses_jobs() {
+  cupsreject -h "$cups_socket" keeper || return 1
+  write_script report.txt
+  with_our_server run -f report.txt -p -d
+  cupsaccept -h "$cups_socket" keeper
+  check "exit status 1 (was $status)" [ "$status" = 1 ] &&
+    check "the message gives the server's reason (was '$err')" \
+      grep -q "^Printer 'keeper' did not take the print job: .*not accepting jobs" <<<"$err" &&
+    check "the script is kept" [ -e report.txt ]
+}
+
+run_case pdf_in_a_read_only_folder
+run_case png_in_a_read_only_folder
+run_case pdf_on_a_full_device
+run_case png_page_on_a_full_device
+run_case script_vanishes_between_the_count_and_the_print
+
+configure_cupsd
+if start_cupsd; then
+  run_case print_server_without_a_destination
+  if add_queue keeper; then
+    run_case the_print_server_takes_a_job
+    run_case queue_that_refuses_jobs
+    run_case print_server_stopped_during_a_job
+    run_case count_without_a_print_server
+    run_case named_printer_without_a_print_server
+  else
+    echo "FAIL cannot add a queue to our cupsd"
+    failed=$((failed + 1))
+  fi
+else
+  failed=$((failed + 1))
+fi
+reap_cupsd
+echo "$passed passed, $failed failed"
+[ "$failed" -eq 0 ]
