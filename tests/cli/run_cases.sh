@@ -4,7 +4,8 @@
 # from the scripts folder); the expected exit status; the expected standard
 # error ("-" when anything goes). A fifth line, the expected standard output,
 # follows; cases are separated by blank lines. "\n" in an expected text
-# stands for a line break.
+# stands for a line break; an expected standard error ending in "..." only
+# has to begin the actual one.
 set -u
 binary=$1 table=$2 only=${3:-}
 here=$(cd "$(dirname "$0")" && pwd)
@@ -22,7 +23,13 @@ check_case() {
   local problems=""
   [ "$got_status" = "$status" ] || problems+=" exit $got_status, expected $status;"
   [ "$got_out" = "$out" ] || problems+=" stdout '$got_out', expected '$out';"
-  [ "$err" = "-" ] || [ "$got_err" = "$err" ] || problems+=" stderr '$got_err', expected '$err';"
+  if [ "$err" != "-" ]; then
+    if [[ "$err" == *... ]]; then
+      [[ "$got_err" == "${err%...}"* ]] || problems+=" stderr '$got_err', expected it to begin '${err%...}';"
+    else
+      [ "$got_err" = "$err" ] || problems+=" stderr '$got_err', expected '$err';"
+    fi
+  fi
   if [ -n "$problems" ]; then
     echo "FAIL $name:$problems"
     failed=$((failed + 1))
