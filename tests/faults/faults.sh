@@ -169,11 +169,11 @@ script_vanishes_between_the_count_and_the_print() {
       deleted=yes
       break
     fi
-    kill -0 "$pid" 2>/dev/null || break
+    process_ended "$pid" && break
     sleep 0.005
   done
   local counting=no
-  kill -0 "$pid" 2>/dev/null && counting=yes
+  process_ended "$pid" || counting=yes
   wait_for_background
   err=$(cat err.txt)
   check "the script was deleted while the count read it" [ "$deleted" = yes ] &&
@@ -319,12 +319,12 @@ print_server_stopped_during_a_job() {
       seen=yes
       break
     fi
-    kill -0 "$pid" 2>/dev/null || break
+    process_ended "$pid" && break
     sleep 0.005
   done
   stop_cupsd
   local stopped_at=$((($(date +%s%N) - started) / 1000000)) drawing=no
-  kill -0 "$pid" 2>/dev/null && drawing=yes
+  process_ended "$pid" || drawing=yes
   wait_for_background
   err=$(cat err.txt)
   echo "  (the server had stopped ${stopped_at} ms into the run, which ended after $((($(date +%s%N) - started) / 1000000)) ms: $err)"

@@ -181,7 +181,8 @@ check_case() {
     make_fixtures
     prepare() {
       [ -e case.txt ] || [ -L case.txt ] && return
-      if [[ "$line" == @* ]]; then "make_${line#@}"; else write_cell_script case.txt "$line"; fi
+      if [[ "$line" == @* ]]; then "make_${line#@}"; else write_cell_script case.txt "$line"; fi ||
+        { echo "FAIL $name: the script could not be made"; exit 1; }
     }
     local options reads=() lacks=() kept=0 mem_word="" word
     # shellcheck disable=SC2086
