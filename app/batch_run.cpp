@@ -24,6 +24,11 @@ void printLine(std::FILE* stream, const QString& text) {
   std::fprintf(stream, "%s\n", text.toUtf8().constData());
 }
 
+// A printer named with --printer that cannot be used: unknown to a print
+// server that answers is a command-line error; no server answering at all is
+// a failure to print.
+int printerRefused(const PrinterChoice& choice);
+
 int badCommandLine(const QString& error) {
   printLine(stderr, QStringLiteral("cellprint: %1").arg(error));
   printLine(stderr, usageLine());
@@ -34,6 +39,12 @@ int badCommandLine(const QString& error) {
 // notes about its environment would only confuse the calling program.
 void keepQtQuiet(QtMsgType type, const QMessageLogContext&, const QString& message) {
   if (type == QtCriticalMsg || type == QtFatalMsg) printLine(stderr, QStringLiteral("cellprint: ") + message);
+}
+
+int printerRefused(const PrinterChoice& choice) {
+  if (choice.errorStatus == kExitBadCommandLine) return badCommandLine(choice.error);
+  printLine(stderr, QStringLiteral("cellprint: %1").arg(choice.error));
+  return choice.errorStatus;
 }
 
 // Batch runs never open a window: Qt runs on its offscreen platform.
@@ -51,7 +62,7 @@ int runCount(int& argc, char** argv, const CommandLine& line) {
   std::unique_ptr<QGuiApplication> application;
   if (line.pdfPath.isEmpty() && line.pngPattern.isEmpty()) application = startOffscreenApplication(argc, argv);
   PrinterChoice choice = choosePrinter(line);
-  if (!choice.error.isEmpty()) return badCommandLine(choice.error);
+  if (!choice.error.isEmpty()) return printerRefused(choice);
   if (auto orientation = line.orientation()) choice.printer->setOrientation(*orientation);
   StderrEnvironment environment;
   try {
@@ -70,7 +81,7 @@ int runPreviewPng(int& argc, char** argv, const CommandLine& line) {
   if (fileName.isEmpty()) return badCommandLine(QStringLiteral("--preview-png needs a script named with -f FILE"));
   auto application = startOffscreenApplication(argc, argv);
   PrinterChoice choice = choosePrinter(line);
-  if (!choice.error.isEmpty()) return badCommandLine(choice.error);
+  if (!choice.error.isEmpty()) return printerRefused(choice);
   if (auto orientation = line.orientation()) choice.printer->setOrientation(*orientation);
   const QScreen* screen = QGuiApplication::primaryScreen();
   const ScreenResolution resolution{qRound(screen->logicalDotsPerInchX()), qRound(screen->logicalDotsPerInchY())};
@@ -99,7 +110,7 @@ int runPreviewPng(int& argc, char** argv, const CommandLine& line) {
 int runPrint(int& argc, char** argv, const CommandLine& line) {
   auto application = startOffscreenApplication(argc, argv);
   PrinterChoice choice = choosePrinter(line);
-  if (!choice.error.isEmpty()) return badCommandLine(choice.error);
+  if (!choice.error.isEmpty()) return printerRefused(choice);
   StderrEnvironment environment;
   return runUnattended(line, choice, environment);
 }

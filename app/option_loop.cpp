@@ -1,6 +1,14 @@
 #include "app/option_loop.h"
 
+#include <QFile>
+#include <QFileInfo>
+
 namespace cellprint {
+
+void deletePrintedScript(const QString& path) {
+  const QFileInfo info(path);
+  if (info.isSymLink() || info.isFile()) QFile::remove(path);
+}
 
 OriginalOptions readOriginalOptions(const CommandLine& line, QString& reportFileName, LandscapeBox& box,
                                     Printer& printer) {

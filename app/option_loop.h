@@ -32,4 +32,9 @@ struct OriginalOptions {
 OriginalOptions readOriginalOptions(const CommandLine& line, QString& reportFileName, LandscapeBox& box,
                                     Printer& printer);
 
+// "-d" after a print that succeeded: the script file is removed. Only a file
+// or a link is removed, never a device or other node a script was read from.
+// As before, a failed removal is not reported.
+void deletePrintedScript(const QString& path);
+
 }  // namespace cellprint

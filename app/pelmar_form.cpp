@@ -163,7 +163,7 @@ TPelmarForm::StartUp TPelmarForm::FormCreate(const CommandLine& line) {
                                      .arg(static_cast<FileTargetPrinter&>(printer_).path()));
       exitStatus_ = kExitFallbackPdf;
     } else if (options.deleteRequested) {
-      QFile::remove(ReportFileName);
+      deletePrintedScript(ReportFileName);
     }
     return StartUp::Quit;
   }

@@ -18,7 +18,12 @@ PrinterChoice choosePrinter(const CommandLine& line) {
         std::make_unique<FileTargetPrinter>(FileTargetPrinter::Kind::Png, line.pngPattern, paper, line.dpi);
   } else if (!line.printerName.isEmpty()) {
     choice.printer = QtPrinter::named(line.printerName);
-    if (!choice.printer) choice.error = QStringLiteral("unknown printer '%1'").arg(line.printerName);
+    if (!choice.printer && !QtPrinter::printServerAnswers()) {
+      choice.error = QStringLiteral("printer '%1' cannot be reached: no print server answers").arg(line.printerName);
+      choice.errorStatus = 1;
+    } else if (!choice.printer) {
+      choice.error = QStringLiteral("unknown printer '%1'").arg(line.printerName);
+    }
   } else {
     choice.printer = QtPrinter::systemDefault();
     if (!choice.printer) {

@@ -15,7 +15,8 @@ struct PrinterChoice {
   // file beside the script.
   bool fallback = false;
   QString fallbackPdf;
-  QString error;  // a named printer the print system does not know
+  QString error;  // a named printer the print system does not know or cannot reach
+  int errorStatus = 2;  // 2 for an unknown printer, 1 when no print server answers
 };
 
 // The printer the command line asks for: a file target, a named queue, or the

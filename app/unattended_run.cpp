@@ -94,7 +94,7 @@ int runUnattended(const CommandLine& line, PrinterChoice& choice, PassEnvironmen
           where);
       return kExitFallbackPdf;
     }
-    if (options.deleteRequested) QFile::remove(reportFileName);
+    if (options.deleteRequested) deletePrintedScript(reportFileName);
     return kExitDone;
   } catch (const ReportError& error) {
     say(error.describe());

@@ -23,7 +23,7 @@ int runWithWindows(int& argc, char** argv, const CommandLine& line) {
   PrinterChoice choice = choosePrinter(line);
   if (!choice.error.isEmpty()) {
     QtDesktopDialogs().showMessage(nullptr, choice.error);
-    return 2;
+    return choice.errorStatus;
   }
   QtDesktopDialogs dialogs;
   TPelmarForm mainWindow(*choice.printer, choice.fallback, dialogs, line.encoding);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include <QBuffer>
 #include <QFileInfo>
 #include <QPageLayout>
 #include <QSize>
@@ -81,11 +82,22 @@ void FileTargetPrinter::finishPngPage() {
   closePainter();
   const QString name = pngPageName(path_, pages_);
   written_ << name;
-  if (!pngPage_.save(name, "PNG")) {
-    abortDoc();
-    cannotWrite(name, QStringLiteral("the page image could not be saved"));
-  }
+  // Encoded in memory first, then written as a file: a write that fails then
+  // says why, and the PNG encoder never meets a failing file.
+  QByteArray encoded;
+  QBuffer buffer(&encoded);
+  buffer.open(QIODevice::WriteOnly);
+  pngPage_.save(&buffer, "PNG");
   pngPage_ = QImage();
+  QFile file(name);
+  const bool written = file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(encoded) == encoded.size() &&
+                       file.flush();
+  if (!written) {
+    const QString reason = file.errorString();
+    file.close();
+    abortDoc();
+    cannotWrite(name, reason);
+  }
 }
 
 void FileTargetPrinter::newPage() {

@@ -21,6 +21,13 @@ std::unique_ptr<QtPrinter> QtPrinter::named(const QString& name) {
   return std::make_unique<QtPrinter>(info);
 }
 
+bool QtPrinter::printServerAnswers() {
+  http_t* server = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 5000, nullptr);
+  if (server == nullptr) return false;
+  httpClose(server);
+  return true;
+}
+
 QtPrinter::QtPrinter(const QPrinterInfo& info)
     : printer_(info, QPrinter::HighResolution), canvas_(printer_.logicalDpiY()) {}
 

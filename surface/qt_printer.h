@@ -21,6 +21,8 @@ class QtPrinter : public Printer {
   static std::unique_ptr<QtPrinter> systemDefault();
   // The named destination, or nothing when the print system does not know it.
   static std::unique_ptr<QtPrinter> named(const QString& name);
+  // Whether the print server CUPS is set to use answers at all.
+  static bool printServerAnswers();
 
   explicit QtPrinter(const QPrinterInfo& info);
   ~QtPrinter() override;
