@@ -25,7 +25,7 @@ void resetCellSettings(InterpreterState& s) {
   if (s.Surface) s.Surface->setFontSize(s.GlobalTextSize);
   s.PenWidth = s.GlobalPenWidth;
   if (s.Surface) s.Surface->setPenWidth(s.GlobalPenWidth);
-  s.FontName = s.GlobalFontName;
+  if (s.FontName != s.GlobalFontName) s.FontName = s.GlobalFontName;  // most cells keep the name: no copy
   if (s.Surface) s.Surface->setFontName(s.GlobalFontName);
   s.CellPenColor = s.SavedPenColor;
   if (s.Surface) s.Surface->setPenColour(s.SavedPenColor);
@@ -43,7 +43,7 @@ void resetCellSettings(InterpreterState& s) {
 void beginCell(WalkContext& context) {
   InterpreterState& s = context.state;
   s.GlobalTextSize = s.TextSize;
-  s.GlobalFontName = s.FontName;
+  if (s.GlobalFontName != s.FontName) s.GlobalFontName = s.FontName;
   s.CellWidth = 0;
   s.CellHeight = 0;
   s.PrinterCellHeight = 0;
