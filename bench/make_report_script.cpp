@@ -124,7 +124,7 @@ std::string money(long long kopecks) {
   return grouped + cents;
 }
 
-struct CellSpec {
+struct CellShape {
   int width_mm;
   int height_mm;
   bool frame = true;
@@ -136,17 +136,17 @@ struct CellSpec {
   int text_size_local = 0;
 };
 
-void cell(Writer& w, const CellSpec& spec, std::string_view text, bool ends_row) {
+void cell(Writer& w, const CellShape& shape, std::string_view text, bool ends_row) {
   w.line("BeginCell");
-  w.line("Width", spec.width_mm);
-  w.line("Height", spec.height_mm);
-  if (spec.frame) w.line("ShowFrame");
-  if (spec.pen_local) w.line("PenSizeLocal", spec.pen_local);
-  if (spec.text_size_local) w.line("TextSizeLocal", spec.text_size_local);
-  if (spec.brush) w.line("BrushColor", spec.brush);
-  if (spec.style) w.line("FontStyle", spec.style);
-  if (spec.align) w.line("Align", spec.align);
-  w.line(spec.framed ? "FramedText" : "Text", text);
+  w.line("Width", shape.width_mm);
+  w.line("Height", shape.height_mm);
+  if (shape.frame) w.line("ShowFrame");
+  if (shape.pen_local) w.line("PenSizeLocal", shape.pen_local);
+  if (shape.text_size_local) w.line("TextSizeLocal", shape.text_size_local);
+  if (shape.brush) w.line("BrushColor", shape.brush);
+  if (shape.style) w.line("FontStyle", shape.style);
+  if (shape.align) w.line("Align", shape.align);
+  w.line(shape.framed ? "FramedText" : "Text", text);
   if (ends_row) w.line("NextString");
   w.line("EndCell");
 }
