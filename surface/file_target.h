@@ -40,11 +40,8 @@ class FileTargetPrinter : public Printer {
   void abortDoc() override;
   bool jobOpen() const override { return jobOpen_; }
 
-  Kind kind() const { return kind_; }
   const QString& path() const { return path_; }
   void setPath(const QString& path) { path_ = path; }
-  // The files the last finished job wrote.
-  const QStringList& writtenFiles() const { return written_; }
   int pagesPrinted() const { return pages_; }
 
  private:

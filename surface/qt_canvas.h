@@ -21,7 +21,6 @@ class QtCanvas : public SettingsCanvas {
   explicit QtCanvas(int dotsPerInchY = 96) : dpiY_(dotsPerInchY) {}
 
   void setResolution(int dotsPerInchY) { dpiY_ = dotsPerInchY; }
-  int resolution() const { return dpiY_; }
   // Draw through this painter from now on; nullptr stops drawing.
   void attach(QPainter* painter);
   bool attached() const { return painter_ != nullptr; }
