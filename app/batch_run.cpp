@@ -1,7 +1,7 @@
 #include "app/batch_run.h"
 
-#include <cstdio>
 #include <memory>
+#include <variant>
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -10,41 +10,22 @@
 #include "app/printer_choice.h"
 #include "app/unattended_run.h"
 #include "app/window_run.h"
-#include "engine/report_error.h"
 #include "passes/count_pages_pass.h"
 #include "passes/preview_pass.h"
-#include "surface/qt_canvas.h"
-#include "surface/qt_page_image.h"
-#include "surface/stderr_environment.h"
+#include "qt/disk_files.h"
+#include "qt/qt_bitmap.h"
+#include "qt/qt_canvas.h"
+#include "qt/qt_page_image.h"
+#include "qt/stderr_messages.h"
+#include "surface/report_error.h"
 
 namespace cellprint {
 namespace {
 
-void printLine(std::FILE* stream, const QString& text) {
-  std::fprintf(stream, "%s\n", text.toUtf8().constData());
-}
-
-// A printer named with --printer that cannot be used: unknown to a print
-// server that answers is a command-line error; no server answering at all is
-// a failure to print.
-int printerRefused(const PrinterChoice& choice);
-
-int badCommandLine(const QString& error) {
-  printLine(stderr, QStringLiteral("cellprint: %1").arg(error));
-  printLine(stderr, usageLine());
-  return kExitBadCommandLine;
-}
-
 // Standard error of a batch run carries our messages, one line each; Qt's own
 // notes about its environment would only confuse the calling program.
 void keepQtQuiet(QtMsgType type, const QMessageLogContext&, const QString& message) {
-  if (type == QtCriticalMsg || type == QtFatalMsg) printLine(stderr, QStringLiteral("cellprint: ") + message);
-}
-
-int printerRefused(const PrinterChoice& choice) {
-  if (choice.errorStatus == kExitBadCommandLine) return badCommandLine(choice.error);
-  printLine(stderr, QStringLiteral("cellprint: %1").arg(choice.error));
-  return choice.errorStatus;
+  if (type == QtCriticalMsg || type == QtFatalMsg) writeLine(stderr, QStringLiteral("cellprint: ") + message);
 }
 
 // Batch runs never open a window: Qt runs on its offscreen platform.
@@ -55,84 +36,101 @@ std::unique_ptr<QGuiApplication> startOffscreenApplication(int& argc, char** arg
   return std::make_unique<QGuiApplication>(argc, argv);
 }
 
-int runCount(int& argc, char** argv, const CommandLine& line) {
-  const QString fileName = line.reportFileName();
-  if (fileName.isEmpty()) return badCommandLine(QStringLiteral("--count needs a script named with -f FILE"));
-  // The print system is asked only when a printer, not a file, sets the page.
-  std::unique_ptr<QGuiApplication> application;
-  if (line.pdfPath.isEmpty() && line.pngPattern.isEmpty()) application = startOffscreenApplication(argc, argv);
-  PrinterChoice choice = choosePrinter(line);
-  if (!choice.error.isEmpty()) return printerRefused(choice);
-  if (auto orientation = line.orientation()) choice.printer->setOrientation(*orientation);
-  StderrEnvironment environment;
+// A printer named with --printer that cannot be used: unknown to a print
+// server that answers is a command-line error; no server answering at all is
+// a failure to print.
+ExitStatus refusePrinter(const PrinterRefusal& refusal) {
+  if (refusal.status == ExitStatus::BadCommandLine) return refuseCommandLine(refusal.message);
+  writeLine(stderr, QStringLiteral("cellprint: %1").arg(refusal.message));
+  return refusal.status;
+}
+
+ExitStatus reportFailed(const ReportError& error) {
+  writeLine(stderr, error.describe());
+  return ExitStatus::ReportFailed;
+}
+
+ExitStatus runCount(const Job& job, Printer& printer, PassEnvironment environment) {
   try {
-    const auto pages = countPages(fileName, *choice.printer, environment, EmptyNameRule::Silent, line.encoding);
-    printLine(stdout, QString::number(pages.value_or(1)));
-    return kExitDone;
+    const auto pages = countPages(job.script, printer, environment, EmptyNameRule::Silent);
+    writeLine(stdout, QString::number(pages.value_or(1)));
+    return ExitStatus::Done;
   } catch (const ReportError& error) {
-    printLine(stderr, error.describe());
-    return kExitReportFailed;
+    return reportFailed(error);
   }
 }
 
 // The preview's page image, as the preview window would show it, written to a PNG.
-int runPreviewPng(int& argc, char** argv, const CommandLine& line) {
-  const QString fileName = line.reportFileName();
-  if (fileName.isEmpty()) return badCommandLine(QStringLiteral("--preview-png needs a script named with -f FILE"));
-  auto application = startOffscreenApplication(argc, argv);
-  PrinterChoice choice = choosePrinter(line);
-  if (!choice.error.isEmpty()) return printerRefused(choice);
-  if (auto orientation = line.orientation()) choice.printer->setOrientation(*orientation);
+ExitStatus runPreviewPng(const Job& job, Printer& printer, PassEnvironment environment) {
   const QScreen* screen = QGuiApplication::primaryScreen();
   const ScreenResolution resolution{qRound(screen->logicalDotsPerInchX()), qRound(screen->logicalDotsPerInchY())};
   ScratchCanvas scratch(resolution.dpiY);
   QtPageImageMaker images(resolution.dpiY);
-  StderrEnvironment environment;
-  const int page = line.page.value_or(1);
+  const int page = job.page.value_or(1);
   try {
-    PreviewResult result = preview(page, fileName, *choice.printer, resolution, scratch, images, environment,
-                                   line.encoding);
-    if (!result.show || !result.image) {
-      printLine(stderr, QStringLiteral("cellprint: the report has no page %1").arg(page));
-      return kExitReportFailed;
+    const PreviewResult result = preview(page, job.script, printer, resolution, scratch, images, environment);
+    QtPageImage* image = images.lastImage();
+    if (!result.show || image == nullptr) {
+      writeLine(stderr, QStringLiteral("cellprint: the report has no page %1").arg(page));
+      return ExitStatus::ReportFailed;
     }
-    if (!static_cast<QtPageImage&>(*result.image).finishedImage().save(line.previewPng, "PNG")) {
-      printLine(stderr, QStringLiteral("Cannot write file %1").arg(line.previewPng));
-      return kExitReportFailed;
+    if (!image->finishedImage().save(job.previewImage, "PNG")) {
+      writeLine(stderr, QStringLiteral("Cannot write file %1").arg(job.previewImage));
+      return ExitStatus::ReportFailed;
     }
-    return kExitDone;
+    return ExitStatus::Done;
   } catch (const ReportError& error) {
-    printLine(stderr, error.describe());
-    return kExitReportFailed;
+    return reportFailed(error);
   }
 }
 
-int runPrint(int& argc, char** argv, const CommandLine& line) {
-  auto application = startOffscreenApplication(argc, argv);
-  PrinterChoice choice = choosePrinter(line);
-  if (!choice.error.isEmpty()) return printerRefused(choice);
-  StderrEnvironment environment;
-  return runUnattended(line, choice, environment);
+// A run without a window: the count, the preview image or the unattended print.
+ExitStatus runWithoutWindows(int& argc, char** argv, const CommandLine& line) {
+  const Job& job = line.job;
+  if (job.kind != JobKind::Print && !job.script.chosen()) {
+    const QString option = job.kind == JobKind::Count ? QStringLiteral("--count") : QStringLiteral("--preview-png");
+    return refuseCommandLine(QStringLiteral("%1 needs a script named with -f FILE").arg(option));
+  }
+  // A count into files needs nothing of Qt's platform; everything else does.
+  std::unique_ptr<QGuiApplication> application;
+  if (job.kind != JobKind::Count || !job.printer.toFiles()) application = startOffscreenApplication(argc, argv);
+  auto chosen = choosePrinter(job);
+  if (const auto* refusal = std::get_if<PrinterRefusal>(&chosen)) return refusePrinter(*refusal);
+  PrinterChoice& printers = std::get<PrinterChoice>(chosen);
+  DiskFiles files;
+  QtBitmapLoader bitmaps;
+  StderrMessages messages;
+  const PassEnvironment environment{files, bitmaps, messages};
+  // A print reads -o with the landscape box as start-up does; the count and
+  // the preview take the orientation the options leave.
+  if (job.kind != JobKind::Print && job.orientation) printers.printer().setOrientation(*job.orientation);
+  switch (job.kind) {
+    case JobKind::Count:
+      return runCount(job, printers.printer(), environment);
+    case JobKind::PreviewPng:
+      return runPreviewPng(job, printers.printer(), environment);
+    case JobKind::Print:
+      break;
+  }
+  return runUnattended(line, printers, environment);
 }
 
 }  // namespace
 
-int runFromCommandLine(int& argc, char** argv, const QStringList& arguments) {
+ExitStatus runFromCommandLine(int& argc, char** argv, const QStringList& arguments) {
   const ParsedCommandLine parsed = parseCommandLine(arguments);
-  if (!parsed.error.isEmpty()) return badCommandLine(parsed.error);
+  if (!parsed.error.isEmpty()) return refuseCommandLine(parsed.error);
   const CommandLine& line = parsed.line;
   if (line.help) {
     std::fputs(helpText().toUtf8().constData(), stdout);
-    return kExitDone;
+    return ExitStatus::Done;
   }
   if (line.version) {
-    printLine(stdout, QStringLiteral("cellprint " CELLPRINT_VERSION));
-    return kExitDone;
+    writeLine(stdout, QStringLiteral("cellprint " CELLPRINT_VERSION));
+    return ExitStatus::Done;
   }
-  if (line.count) return runCount(argc, argv, line);
-  if (!line.previewPng.isEmpty()) return runPreviewPng(argc, argv, line);
-  if (hasDisplay()) return runWithWindows(argc, argv, line);
-  return runPrint(argc, argv, line);
+  if (line.job.kind == JobKind::Print && hasDisplay()) return runWithWindows(argc, argv, line);
+  return runWithoutWindows(argc, argv, line);
 }
 
 }  // namespace cellprint

@@ -2,16 +2,11 @@
 
 #include <QStringList>
 
+#include "app/exit_status.h"
+
 namespace cellprint {
 
-enum ExitStatus : int {
-  kExitDone = 0,
-  kExitReportFailed = 1,
-  kExitBadCommandLine = 2,
-  kExitFallbackPdf = 3,
-};
-
 // Reads the command line, runs the job it asks for and returns the exit status.
-int runFromCommandLine(int& argc, char** argv, const QStringList& arguments);
+ExitStatus runFromCommandLine(int& argc, char** argv, const QStringList& arguments);
 
 }  // namespace cellprint

@@ -4,65 +4,75 @@
 
 #include "engine/script_decoder.h"
 #include "engine/str_to_int.h"
-#include "surface/file_target.h"
+#include "qt/file_target.h"
+#include "qt/stderr_messages.h"
 
 namespace cellprint {
 namespace {
 
 constexpr int kMaxDpi = 2400;
 
+// The line as it is read: what the options set, before the job is settled.
+struct Reading {
+  CommandLine line;
+  bool count = false;
+  QString printerName;
+  QString pdfPath;
+  QString pngPattern;
+};
+
 struct LongOption {
   const char* name;
   bool takesValue;
   // Stores the value; returns an error text, empty when the value is good.
-  QString (*apply)(CommandLine&, const QString& value);
+  QString (*apply)(Reading&, const QString& value);
 };
 
-QString positiveDpi(CommandLine& line, const QString& value) {
+QString positiveDpi(Reading& r, const QString& value) {
   bool ok = false;
   const int dpi = value.toInt(&ok);
   if (!ok || dpi < 1 || dpi > kMaxDpi) {
     return QStringLiteral("--dpi takes a whole number from 1 to %1, not '%2'").arg(kMaxDpi).arg(value);
   }
-  line.dpi = dpi;
+  r.line.job.printer.dpi = dpi;
   return {};
 }
 
-QString pageNumber(CommandLine& line, const QString& value) {
+QString pageNumber(Reading& r, const QString& value) {
   const auto page = strToInt(value.toStdString());
   if (!page) return QStringLiteral("--page takes a page number, not '%1'").arg(value);
-  line.page = *page;
+  r.line.job.page = *page;
   return {};
 }
 
 const std::array<LongOption, 11> kLongOptions{{
-    {"count", false, [](CommandLine& l, const QString&) { l.count = true; return QString(); }},
-    {"help", false, [](CommandLine& l, const QString&) { l.help = true; return QString(); }},
-    {"version", false, [](CommandLine& l, const QString&) { l.version = true; return QString(); }},
-    {"printer", true, [](CommandLine& l, const QString& v) { l.printerName = v; return QString(); }},
-    {"pdf", true, [](CommandLine& l, const QString& v) { l.pdfPath = v; return QString(); }},
+    {"count", false, [](Reading& r, const QString&) { r.count = true; return QString(); }},
+    {"help", false, [](Reading& r, const QString&) { r.line.help = true; return QString(); }},
+    {"version", false, [](Reading& r, const QString&) { r.line.version = true; return QString(); }},
+    {"printer", true, [](Reading& r, const QString& v) { r.printerName = v; return QString(); }},
+    {"pdf", true, [](Reading& r, const QString& v) { r.pdfPath = v; return QString(); }},
     {"png", true,
-     [](CommandLine& l, const QString& v) {
+     [](Reading& r, const QString& v) {
        if (!v.contains(QLatin1String("%d"))) {
          return QStringLiteral("--png takes a file name pattern with %d for the page number, not '%1'").arg(v);
        }
-       l.pngPattern = v;
+       r.pngPattern = v;
        return QString();
      }},
     {"dpi", true, positiveDpi},
     {"page", true, pageNumber},
-    {"preview-png", true, [](CommandLine& l, const QString& v) { l.previewPng = v; return QString(); }},
+    {"preview-png", true, [](Reading& r, const QString& v) { r.line.job.previewImage = v; return QString(); }},
     {"paper", true,
-     [](CommandLine& l, const QString& v) {
+     [](Reading& r, const QString& v) {
        if (!pageSizeByName(v).isValid()) return QStringLiteral("unknown paper size '%1'").arg(v);
-       l.paperName = v;
+       r.line.job.printer.paperName = v;
        return QString();
      }},
     {"encoding", true,
-     [](CommandLine& l, const QString& v) {
+     [](Reading& r, const QString& v) {
        const QByteArray name = v.toLatin1();
        if (!isUsableScriptEncoding(name)) return QStringLiteral("unknown or unusable encoding '%1'").arg(v);
-       l.encoding = name;
+       r.line.job.script.encoding = name;
        return QString();
      }},
 }};
@@ -79,7 +89,7 @@ QString nextOrEmpty(const QStringList& arguments, qsizetype i) {
 }
 
 // "--name VALUE" or "--name=VALUE". Advances i past a value taken from the next argument.
-QString readLongOption(CommandLine& line, const QStringList& arguments, qsizetype& i) {
+QString readLongOption(Reading& reading, const QStringList& arguments, qsizetype& i) {
   const QString word = arguments[i].mid(2);
   const qsizetype equals = word.indexOf(QLatin1Char('='));
   const QString name = equals < 0 ? word : word.left(equals);
@@ -87,73 +97,86 @@ QString readLongOption(CommandLine& line, const QStringList& arguments, qsizetyp
   if (option == nullptr) return QStringLiteral("unknown option '--%1'").arg(name);
   if (!option->takesValue) {
     if (equals >= 0) return QStringLiteral("--%1 takes no value").arg(name);
-    return option->apply(line, {});
+    return option->apply(reading, {});
   }
-  if (equals >= 0) return option->apply(line, word.mid(equals + 1));
+  if (equals >= 0) return option->apply(reading, word.mid(equals + 1));
   if (i + 1 >= arguments.size()) return QStringLiteral("--%1 needs a value").arg(name);
-  return option->apply(line, arguments[++i]);
+  return option->apply(reading, arguments[++i]);
+}
+
+// The job the whole line asks for: the original options read to their end
+// (the last -f names the script, and -f as the last word names none; the last
+// -o that names an orientation holds) and the one place the pages go.
+QString settleJob(Reading& reading) {
+  Job& job = reading.line.job;
+  for (const OriginalOption& option : reading.line.originals) {
+    switch (option.kind) {
+      case OriginalOption::Kind::File:
+        job.script.path = option.value;
+        break;
+      case OriginalOption::Kind::Orientation:
+        if (auto orientation = orientationFromValue(option.value)) job.orientation = orientation;
+        break;
+      case OriginalOption::Kind::Delete:
+        job.deleteAfterPrint = true;
+        break;
+      case OriginalOption::Kind::Print:
+        job.printNow = true;
+        break;
+    }
+  }
+  if (reading.count) {
+    job.kind = JobKind::Count;
+  } else if (!job.previewImage.isEmpty()) {
+    job.kind = JobKind::PreviewPng;
+  }
+  const struct {
+    const QString& target;
+    PrinterRequest::Kind kind;
+  } targets[] = {
+      {reading.printerName, PrinterRequest::Kind::Queue},
+      {reading.pdfPath, PrinterRequest::Kind::PdfFile},
+      {reading.pngPattern, PrinterRequest::Kind::PngFiles},
+  };
+  int named = 0;
+  for (const auto& t : targets) {
+    if (t.target.isEmpty()) continue;
+    job.printer.kind = t.kind;
+    job.printer.target = t.target;
+    ++named;
+  }
+  if (named > 1) return QStringLiteral("--printer, --pdf and --png exclude each other");
+  return {};
 }
 
 }  // namespace
 
 ParsedCommandLine parseCommandLine(const QStringList& arguments) {
-  ParsedCommandLine parsed;
-  CommandLine& line = parsed.line;
+  Reading reading;
+  std::vector<OriginalOption>& originals = reading.line.originals;
   for (qsizetype i = 0; i < arguments.size(); ++i) {
     const QString& word = arguments[i];
     if (word.startsWith(QLatin1String("--")) && word.size() > 2) {
-      parsed.error = readLongOption(line, arguments, i);
-      if (!parsed.error.isEmpty()) return parsed;
+      const QString error = readLongOption(reading, arguments, i);
+      if (!error.isEmpty()) return ParsedCommandLine{std::move(reading.line), error};
     } else if (word == QLatin1String("-f")) {
-      line.originals.push_back({OriginalOption::Kind::File, nextOrEmpty(arguments, i)});
+      originals.push_back({OriginalOption::Kind::File, nextOrEmpty(arguments, i)});
     } else if (word == QLatin1String("-o")) {
-      line.originals.push_back({OriginalOption::Kind::Orientation, nextOrEmpty(arguments, i)});
+      originals.push_back({OriginalOption::Kind::Orientation, nextOrEmpty(arguments, i)});
     } else if (word == QLatin1String("-d")) {
-      line.originals.push_back({OriginalOption::Kind::Delete, {}});
+      originals.push_back({OriginalOption::Kind::Delete, {}});
     } else if (word == QLatin1String("-p")) {
-      line.originals.push_back({OriginalOption::Kind::Print, {}});
+      originals.push_back({OriginalOption::Kind::Print, {}});
     }
   }
-  const int targets = !line.printerName.isEmpty() + !line.pdfPath.isEmpty() + !line.pngPattern.isEmpty();
-  if (targets > 1) parsed.error = QStringLiteral("--printer, --pdf and --png exclude each other");
-  return parsed;
+  const QString error = settleJob(reading);
+  return ParsedCommandLine{std::move(reading.line), error};
 }
 
 std::optional<Orientation> orientationFromValue(const QString& value) {
   if (value == QLatin1String("L") || value == QLatin1String("l")) return Orientation::Landscape;
   if (value == QLatin1String("P") || value == QLatin1String("p")) return Orientation::Portrait;
   return std::nullopt;
-}
-
-QString CommandLine::reportFileName() const {
-  QString name;
-  for (const OriginalOption& option : originals) {
-    if (option.kind == OriginalOption::Kind::File) name = option.value;
-  }
-  return name;
-}
-
-std::optional<Orientation> CommandLine::orientation() const {
-  std::optional<Orientation> result;
-  for (const OriginalOption& option : originals) {
-    if (option.kind != OriginalOption::Kind::Orientation) continue;
-    if (auto o = orientationFromValue(option.value)) result = o;
-  }
-  return result;
-}
-
-bool CommandLine::printRequested() const {
-  for (const OriginalOption& option : originals) {
-    if (option.kind == OriginalOption::Kind::Print) return true;
-  }
-  return false;
-}
-
-bool CommandLine::deleteRequested() const {
-  for (const OriginalOption& option : originals) {
-    if (option.kind == OriginalOption::Kind::Delete) return true;
-  }
-  return false;
 }
 
 QString usageLine() {
@@ -188,6 +211,12 @@ QString helpText() {
                            "\n"
                            "Exit status: 0 done, 1 the report failed, 2 a bad command line,\n"
                            "3 printed to the PDF beside the script because no printer was found.\n");
+}
+
+ExitStatus refuseCommandLine(const QString& error) {
+  writeLine(stderr, QStringLiteral("cellprint: %1").arg(error));
+  writeLine(stderr, usageLine());
+  return ExitStatus::BadCommandLine;
 }
 
 }  // namespace cellprint

@@ -3,10 +3,11 @@
 #include <optional>
 #include <vector>
 
-#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
+#include "app/exit_status.h"
+#include "app/job.h"
 #include "surface/printer.h"
 
 namespace cellprint {
@@ -20,27 +21,13 @@ struct OriginalOption {
 };
 
 struct CommandLine {
+  // What the whole line asks for, the original options read to their end.
+  Job job;
+  // The original options in their order, for start-up to read one after the
+  // other with the landscape box's page counts in between.
   std::vector<OriginalOption> originals;
-
-  bool count = false;
   bool help = false;
   bool version = false;
-  QString printerName;
-  QString pdfPath;
-  QString pngPattern;
-  QString previewPng;  // write the preview's page image here instead of printing
-  QString paperName = QStringLiteral("A4");
-  int dpi = 600;
-  std::optional<int> page;  // with -p: print this page alone
-  QByteArray encoding = "windows-1251";
-
-  // What the original options leave behind when read one after the other
-  // without a window: the last "-f" names the file ("-f" as the last
-  // argument names none), each valid "-o" sets the orientation.
-  QString reportFileName() const;
-  std::optional<Orientation> orientation() const;
-  bool printRequested() const;
-  bool deleteRequested() const;
 };
 
 struct ParsedCommandLine {
@@ -49,7 +36,8 @@ struct ParsedCommandLine {
 };
 
 // Reads the arguments after the program's own path. Words that are no option
-// are ignored, as they always were; an unknown or bad long option is an error.
+// are ignored, as callers of the four original options rely on; an unknown or
+// bad long option is an error.
 ParsedCommandLine parseCommandLine(const QStringList& arguments);
 
 // The orientation an "-o" value asks for: "L"/"l" landscape, "P"/"p" portrait.
@@ -57,5 +45,9 @@ std::optional<Orientation> orientationFromValue(const QString& value);
 
 QString usageLine();
 QString helpText();
+
+// Writes "cellprint: ERROR" and the usage line on standard error and gives
+// the status of a bad command line.
+ExitStatus refuseCommandLine(const QString& error);
 
 }  // namespace cellprint

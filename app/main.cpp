@@ -1,13 +1,10 @@
 // cellprint: prints reports described in a report script.
-#include <cstdio>
-
 #include <QStringList>
 
 #include "app/batch_run.h"
-#include "app/command_line.h"
 
 int main(int argc, char* argv[]) {
   QStringList arguments;
   for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
-  return cellprint::runFromCommandLine(argc, argv, arguments);
+  return cellprint::exitCode(cellprint::runFromCommandLine(argc, argv, arguments));
 }

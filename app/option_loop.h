@@ -1,10 +1,11 @@
 #pragma once
 
-#include <functional>
+#include <vector>
 
 #include <QString>
 
 #include "app/command_line.h"
+#include "engine/script_source.h"
 #include "surface/printer.h"
 
 namespace cellprint {
@@ -19,22 +20,17 @@ class LandscapeBox {
   virtual void setTicked(bool ticked) = 0;
 };
 
-struct OriginalOptions {
-  bool printRequested = false;
-  bool deleteRequested = false;
-};
-
-// Reads "-f", "-o", "-d" and "-p" from left to right as start-up always has:
-// "-f" sets reportFileName at once (the box's command counts what it names at
-// that moment), "-o" ticks or clears the box and then sets the orientation,
-// and a ticked box sets landscape once more at the end. Failures of the box's
-// command are thrown on, ending the loop where it stands.
-OriginalOptions readOriginalOptions(const CommandLine& line, QString& reportFileName, LandscapeBox& box,
-                                    Printer& printer);
+// Reads "-f" and "-o" from left to right as start-up does: "-f" names the
+// script at once (the box's command counts what it names at that moment),
+// "-o" ticks or clears the box and then sets the orientation, and a ticked
+// box sets landscape once more at the end. Failures of the box's command are
+// thrown on, ending the loop where it stands.
+void readOriginalOptions(const std::vector<OriginalOption>& options, ScriptSource& script, LandscapeBox& box,
+                         Printer& printer);
 
 // "-d" after a print that succeeded: the script file is removed. Only a file
 // or a link is removed, never a device or other node a script was read from.
-// As before, a failed removal is not reported.
+// A failed removal is not reported: the print itself went well.
 void deletePrintedScript(const QString& path);
 
 }  // namespace cellprint

@@ -7,7 +7,7 @@
 
 namespace cellprint {
 
-TForm1::TForm1(QWidget* parent) : QDialog(parent) {
+PreviewWindow::PreviewWindow(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("Form1"));
   setModal(true);
   setSizeGripEnabled(true);
@@ -25,7 +25,7 @@ TForm1::TForm1(QWidget* parent) : QDialog(parent) {
   setGeometry(544, 176, 1079, 954);
 }
 
-void TForm1::showPage(const QImage* image, int clientWidth, int clientHeight) {
+void PreviewWindow::showPage(const QImage* image, int clientWidth, int clientHeight) {
   if (image) {
     pageImage_->setPixmap(QPixmap::fromImage(*image));
   } else {
@@ -38,8 +38,8 @@ void TForm1::showPage(const QImage* image, int clientWidth, int clientHeight) {
   pageImage_->clear();
 }
 
-bool TForm1::holdsImage() const { return !pageImage_->pixmap().isNull(); }
+bool PreviewWindow::holdsImage() const { return !pageImage_->pixmap().isNull(); }
 
-void TForm1::waitUntilClosed() { exec(); }
+void PreviewWindow::waitUntilClosed() { exec(); }
 
 }  // namespace cellprint

@@ -10,9 +10,9 @@ namespace cellprint {
 
 // The preview window: a plain sizeable window captioned "Form1" whose client
 // area scrolls over the page image of one preview.
-class TForm1 : public QDialog {
+class PreviewWindow : public QDialog {
  public:
-  explicit TForm1(QWidget* parent = nullptr);
+  explicit PreviewWindow(QWidget* parent = nullptr);
   // Moves the window to the screen's top-left corner, sizes its client area,
   // shows the image (none: an empty window) modally, and drops the image
   // when the window is closed.

@@ -1,27 +1,52 @@
 #pragma once
 
 #include <memory>
+#include <variant>
 
 #include <QString>
 
-#include "app/command_line.h"
-#include "surface/printer.h"
+#include "app/exit_status.h"
+#include "app/job.h"
+#include "qt/file_target.h"
+#include "qt/qt_printer.h"
 
 namespace cellprint {
 
-struct PrinterChoice {
-  std::unique_ptr<Printer> printer;
-  // No printer was named and the system has none: output goes to the PDF
-  // file beside the script.
-  bool fallback = false;
-  QString fallbackPdf;
-  QString error;  // a named printer the print system does not know or cannot reach
-  int errorStatus = 2;  // 2 for an unknown printer, 1 when no print server answers
+// The printer a run prints on, kept in its own kind: a CUPS destination, or
+// a file target that is either what the job asked for or the PDF beside the
+// script when the system has no printer.
+class PrinterChoice {
+ public:
+  explicit PrinterChoice(std::unique_ptr<QtPrinter> queue);
+  explicit PrinterChoice(std::unique_ptr<FileTargetPrinter> files, bool fallback = false);
+
+  Printer& printer();
+  const Printer& printer() const;
+  // The CUPS destination, for the printer dialog; none for files.
+  QtPrinter* queue() { return queue_.get(); }
+  // No printer was named and the system has none: pages go to the PDF beside the script.
+  bool fallback() const { return fallback_; }
+  const QString& fallbackPdf() const;
+  // Before each print: the fallback PDF is named after the script printed.
+  void aimAt(const ScriptSource& script);
+
+ private:
+  std::unique_ptr<QtPrinter> queue_;
+  std::unique_ptr<FileTargetPrinter> files_;
+  bool fallback_ = false;
 };
 
-// The printer the command line asks for: a file target, a named queue, or the
-// system's default destination, with the fallback PDF when there is none.
-PrinterChoice choosePrinter(const CommandLine& line);
+// Why the printer a job names cannot be used, and the exit status that says so.
+struct PrinterRefusal {
+  QString message;
+  ExitStatus status;
+};
+
+// The printer the job asks for: its file target, its named queue, or the
+// system's default destination with the PDF beside the script when there is
+// none. A named queue that the print system does not know is refused with
+// BadCommandLine, one that no print server answers for with ReportFailed.
+std::variant<PrinterChoice, PrinterRefusal> choosePrinter(const Job& job);
 
 // The fallback PDF's name: the script's path with ".pdf" in place of its extension.
 QString fallbackPdfPath(const QString& scriptPath);

@@ -1,10 +1,11 @@
 #include "app/window_run.h"
 
+#include <variant>
+
 #include <QApplication>
 
 #include "app/desktop_dialogs.h"
-#include "app/other_forms.h"
-#include "app/pelmar_form.h"
+#include "app/main_window.h"
 #include "app/preview_window.h"
 #include "app/printer_choice.h"
 
@@ -16,23 +17,21 @@ bool hasDisplay() {
   return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
 }
 
-int runWithWindows(int& argc, char** argv, const CommandLine& line) {
+ExitStatus runWithWindows(int& argc, char** argv, const CommandLine& line) {
   QApplication application(argc, argv);
+  QtDesktopDialogs dialogs;
   // The program-wide printer: the system's default destination, else the PDF
   // beside the script.
-  PrinterChoice choice = choosePrinter(line);
-  if (!choice.error.isEmpty()) {
-    QtDesktopDialogs().showMessage(nullptr, choice.error);
-    return choice.errorStatus;
+  auto chosen = choosePrinter(line.job);
+  if (const auto* refusal = std::get_if<PrinterRefusal>(&chosen)) {
+    dialogs.showMessage(nullptr, refusal->message);
+    return refusal->status;
   }
-  QtDesktopDialogs dialogs;
-  TPelmarForm mainWindow(*choice.printer, choice.fallback, dialogs, line.encoding);
-  const TPelmarForm::StartUp startUp = mainWindow.FormCreate(line);
-  TAboutBox aboutBox;
-  TForm1 form1;
-  TForm2 form2;
-  mainWindow.setPreviewWindow(&form1);
-  if (startUp == TPelmarForm::StartUp::Quit) return mainWindow.exitStatus();
+  MainWindow mainWindow(std::get<PrinterChoice>(chosen), dialogs);
+  const MainWindow::StartUp startUp = mainWindow.startUp(line);
+  PreviewWindow previewWindow;
+  mainWindow.setPreviewWindow(&previewWindow);
+  if (startUp == MainWindow::StartUp::Quit) return mainWindow.exitStatus();
   mainWindow.show();
   application.exec();
   return mainWindow.exitStatus();

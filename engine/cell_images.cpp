@@ -20,10 +20,10 @@ void consume(InterpreterState& s) {
 void setPendingImage(WalkContext& context, std::string_view value, int mode) {
   InterpreterState& s = context.state;
   s.ImageFileName = context.decoder.decode(value);
-  if (context.environment.fileExists(s.ImageFileName)) {
+  if (context.environment.files.fileExists(s.ImageFileName)) {
     s.ImageMode = mode;
   } else {
-    context.environment.showMessage(QStringLiteral("Не найден графический файл ") + s.ImageFileName,
+    context.environment.messages.showMessage(QStringLiteral("Не найден графический файл ") + s.ImageFileName,
                                     context.place());
   }
 }
@@ -32,12 +32,12 @@ void drawPendingImage(WalkContext& context, Canvas& canvas) {
   InterpreterState& s = context.state;
   const int inset = textInset(s.PenWidth);
   if (pending(s, kImageDraw)) {
-    auto bitmap = context.environment.loadBitmap(s.ImageFileName, s.ImageTransparent);
+    auto bitmap = context.environment.bitmaps.loadBitmap(s.ImageFileName, s.ImageTransparent);
     canvas.draw(wrappingAdd(s.CursorX, inset), wrappingAdd(s.CursorY, inset), *bitmap);
     consume(s);
   }
   if (pending(s, kImageStretch)) {
-    auto bitmap = context.environment.loadBitmap(s.ImageFileName, s.ImageTransparent);
+    auto bitmap = context.environment.bitmaps.loadBitmap(s.ImageFileName, s.ImageTransparent);
     const std::int64_t x = s.CursorX, y = s.CursorY;
     canvas.stretchDraw(Rect{wrap32(x + inset), wrap32(y + inset), wrap32(x + s.CellWidth - inset),
                             wrap32(y + s.CellHeight - inset)},
@@ -49,7 +49,7 @@ void drawPendingImage(WalkContext& context, Canvas& canvas) {
 void loadPendingImage(WalkContext& context) {
   InterpreterState& s = context.state;
   if (pending(s, kImageDraw) || pending(s, kImageStretch)) {
-    context.environment.loadBitmap(s.ImageFileName, s.ImageTransparent);
+    context.environment.bitmaps.loadBitmap(s.ImageFileName, s.ImageTransparent);
     consume(s);
   }
 }

@@ -3,7 +3,7 @@
 #include "engine/cell_drawing.h"
 #include "engine/cell_images.h"
 #include "engine/mm_to_device.h"
-#include "engine/report_error.h"
+#include "surface/report_error.h"
 #include "engine/wrapping_math.h"
 
 namespace cellprint {

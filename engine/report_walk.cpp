@@ -2,7 +2,7 @@
 
 #include "engine/keywords.h"
 #include "engine/line_text.h"
-#include "engine/report_error.h"
+#include "surface/report_error.h"
 #include "engine/script_decoder.h"
 #include "engine/script_reader.h"
 #include "engine/str_to_int.h"
@@ -13,36 +13,30 @@ namespace {
 
 constexpr std::string_view kEndReport = "EndReport";
 constexpr std::string_view kBeginReport = "BeginReport";
-constexpr std::string_view kNextString = "NextString";
 
 // A line longer than the reader keeps arrives without its leading blanks and
-// cut at the limit. It is used where what was cut cannot matter: when only
-// blanks follow and trimming drops them, or for the whole-line keywords, whose
-// test trims anyway. A command whose value was cut is refused; any other long
-// line is no command and is passed over, as it always was.
-bool prepareOverlong(WalkContext& context, const ScriptLine& line, bool trimLines, std::size_t limit,
-                     std::string_view& text) {
-  const std::string_view trimmed = trimLine(line.text);
-  const bool wholeLineKeyword = trimmed == kEndReport || trimmed == kBeginReport || trimmed == kNextString;
-  if (line.tailBlank && (trimLines || wholeLineKeyword)) {
-    text = trimmed;
+// cut at the limit. When only blanks follow the cut, trimming drops them and
+// the line is used as it is. Otherwise a command whose value was cut is
+// refused, and a long line that is no command is passed over like every
+// other line that is no command.
+bool prepareOverlong(WalkContext& context, const ScriptLine& line, std::size_t limit, std::string_view& text) {
+  if (line.tailBlank) {
+    text = line.text;
     return true;
   }
-  const bool startsWithCore = trimLines || line.leadingBlanks == 0;
-  if (context.state.ReportBegun > 0 && startsWithCore && matchesAnyKeyword(line.text)) {
+  if (context.state.ReportBegun > 0 && matchesAnyKeyword(line.text)) {
     throw ReportError(QStringLiteral("line is longer than %1 bytes, too long for a command").arg(limit),
                       context.place());
   }
   return false;
 }
 
-// One line of the script; false when the walk stops at it.
-inline bool walkLine(WalkContext& context, std::string_view text, bool trimLines) {
-  if (trimLines) text = trimLine(text);
-  const std::string_view trimmed = trimLines ? text : trimLine(text);
-  if (trimmed == kEndReport) return false;
+// One line of the script, trimmed here; false when the walk stops at it.
+inline bool walkLine(WalkContext& context, std::string_view text) {
+  text = trimLine(text);
+  if (text == kEndReport) return false;
   InterpreterState& state = context.state;
-  if (trimmed == kBeginReport) {
+  if (text == kBeginReport) {
     ++state.ReportBegun;
     context.hooks.reportBegin(state);
   } else if (state.ReportBegun > 0) {
@@ -51,7 +45,7 @@ inline bool walkLine(WalkContext& context, std::string_view text, bool trimLines
   return !context.stopped;
 }
 
-void walkLines(ScriptReader& reader, WalkContext& context, bool trimLines) {
+void walkLines(ScriptReader& reader, WalkContext& context) {
   ScriptLine line;
   for (;;) {
     // Most lines come many at a time; the others one by one.
@@ -60,15 +54,15 @@ void walkLines(ScriptReader& reader, WalkContext& context, bool trimLines) {
       long number = reader.lineNumber() - static_cast<long>(lines.size());
       for (std::string_view text : lines) {
         context.lineNumber = ++number;
-        if (!walkLine(context, text, trimLines)) return;
+        if (!walkLine(context, text)) return;
       }
       continue;
     }
     if (!reader.next(line)) return;
     context.lineNumber = line.number;
     std::string_view text = line.text;
-    if (line.overlong && !prepareOverlong(context, line, trimLines, reader.maxLineBytes(), text)) continue;
-    if (!walkLine(context, text, trimLines)) return;
+    if (line.overlong && !prepareOverlong(context, line, reader.maxLineBytes(), text)) continue;
+    if (!walkLine(context, text)) return;
   }
 }
 
@@ -96,19 +90,18 @@ std::int32_t integerValue(WalkContext& context, std::string_view value) {
   return integerValueAnyForm(context, value);
 }
 
-void runWalk(const WalkSettings& settings, InterpreterState& state, PassHooks& hooks,
-             PassEnvironment& environment) {
-  runWalkOver(openFileSource(settings.fileName), settings, state, hooks, environment);
+void runWalk(const ScriptSource& script, InterpreterState& state, PassHooks& hooks, PassEnvironment environment) {
+  runWalkOver(environment.files.openScript(script.path), script, state, hooks, environment);
 }
 
-void runWalkOver(std::unique_ptr<ByteSource> source, const WalkSettings& settings, InterpreterState& state,
-                 PassHooks& hooks, PassEnvironment& environment) {
+void runWalkOver(std::unique_ptr<ByteSource> source, const ScriptSource& script, InterpreterState& state,
+                 PassHooks& hooks, PassEnvironment environment) {
   ScriptReader reader(std::move(source));
-  ScriptDecoder decoder(reader.hadUtf8Bom() ? QByteArray("UTF-8") : settings.encoding);
+  ScriptDecoder decoder(reader.hadUtf8Bom() ? QByteArray("UTF-8") : script.encoding);
   takeInitialSettings(state);
-  WalkContext context{state, hooks, environment, decoder, settings.fileName};
+  WalkContext context{state, hooks, environment, decoder, script.path};
   try {
-    walkLines(reader, context, settings.trimLines);
+    walkLines(reader, context);
   } catch (ReportError& error) {
     // Failures of the platform (a bitmap that does not load) belong to the line too.
     if (error.place().empty() && context.lineNumber > 0) error.setPlace(context.place());

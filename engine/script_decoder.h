@@ -2,20 +2,19 @@
 
 #include <string_view>
 
+#include <QByteArray>
 #include <QString>
 #include <QStringDecoder>
 
+#include "engine/script_source.h"
+
 namespace cellprint {
 
-// Turns script bytes into text: Windows-1251 unless another code page is
-// named, UTF-8 when the script starts with a byte-order mark. Every value is
+// Turns script bytes into text in the named code page. Every value is
 // decoded by itself, so nothing carries over between lines.
 class ScriptDecoder {
  public:
-  static constexpr const char* kDefaultEncoding = "windows-1251";
-
-  explicit ScriptDecoder(const QByteArray& encodingName = kDefaultEncoding);
-  bool isValid() const { return decoder_.isValid(); }
+  explicit ScriptDecoder(const QByteArray& encodingName = kDefaultScriptEncoding);
   QString decode(std::string_view bytes);
 
  private:

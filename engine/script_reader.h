@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/byte_source.h"
+#include "surface/byte_source.h"
 #include "engine/line_stops.h"
 
 namespace cellprint {

@@ -15,7 +15,7 @@ namespace cellprint {
 struct WalkContext {
   InterpreterState& state;
   PassHooks& hooks;
-  PassEnvironment& environment;
+  PassEnvironment environment;
   ScriptDecoder& decoder;
   QString fileName;
   long lineNumber = 0;

@@ -12,11 +12,11 @@
 #include <QImage>
 #include <QPainter>
 
-#include "engine/report_error.h"
+#include "surface/report_error.h"
 #include "fuzz/fuzz_support.h"
-#include "surface/bmp_check.h"
-#include "surface/qt_bitmap_loader.h"
-#include "surface/qt_canvas.h"
+#include "qt/bmp_check.h"
+#include "qt/qt_bitmap.h"
+#include "qt/qt_canvas.h"
 
 namespace {
 

@@ -11,12 +11,13 @@
 #include <QGuiApplication>
 #include <QImage>
 
-#include "engine/report_error.h"
+#include "surface/report_error.h"
 #include "fuzz/fuzz_support.h"
 #include "passes/preview_pass.h"
-#include "surface/qt_bitmap_loader.h"
-#include "surface/qt_canvas.h"
-#include "surface/qt_page_image.h"
+#include "qt/disk_files.h"
+#include "qt/qt_bitmap.h"
+#include "qt/qt_canvas.h"
+#include "qt/qt_page_image.h"
 #include "tests/unit/support/fake_printer.h"
 
 namespace {
@@ -24,11 +25,16 @@ namespace {
 using cellprint::fuzz::check;
 
 // Pictures a script may name, made here: a small colour one, a bigger one and
-// a two-colour one. Every other name is missing.
-class PictureEnvironment final : public cellprint::PassEnvironment {
+// a two-colour one. Every other name is missing. The script is read from disk.
+class PictureEnvironment final : public cellprint::FileSystem,
+                                 public cellprint::BitmapLoader,
+                                 public cellprint::MessageSink {
  public:
   bool fileExists(const QString& path) override {
     return path == QLatin1String("a.bmp") || path == QLatin1String("big.bmp") || path == QLatin1String("mono.bmp");
+  }
+  std::unique_ptr<cellprint::ByteSource> openScript(const QString& path) override {
+    return cellprint::DiskFiles().openScript(path);
   }
   std::unique_ptr<cellprint::Bitmap> loadBitmap(const QString& path, bool transparent) override {
     if (path == QLatin1String("a.bmp")) return picture(7, 5, QImage::Format_RGB32, transparent, false);
@@ -57,18 +63,19 @@ class PictureEnvironment final : public cellprint::PassEnvironment {
 };
 
 void previewOn(std::string_view bytes) {
-  const QString script = QString::fromStdString(cellprint::fuzz::ScratchFolder::write("report.txt", bytes));
+  const cellprint::ScriptSource script{QString::fromStdString(cellprint::fuzz::ScratchFolder::write("report.txt", bytes))};
   // 600 dpi, a page of 3 x 2 inches: a page image of 219 x 320 pixels at 96 dpi.
   cellprint::testing::FakePrinter printer(600, 1800, 1200);
   cellprint::ScratchCanvas scratch;
   cellprint::QtPageImageMaker images(96);
-  PictureEnvironment environment;
+  PictureEnvironment pictures;
+  const cellprint::PassEnvironment environment{pictures, pictures, pictures};
   const int requested = 1 + static_cast<int>(bytes.size() % 2);
   try {
     cellprint::PreviewResult result = cellprint::preview(requested, script, printer, cellprint::ScreenResolution{},
                                                          scratch, images, environment);
     if (result.image) {
-      const QImage& page = static_cast<cellprint::QtPageImage&>(*result.image).finishedImage();
+      const QImage& page = images.lastImage()->finishedImage();
       check(page.width() == result.geometry.imageWidth() && page.height() == result.geometry.imageHeight(),
             "the page image is not the size the preview asked for");
     }

@@ -13,7 +13,7 @@
 
 #include <QString>
 
-#include "engine/report_error.h"
+#include "surface/report_error.h"
 #include "fuzz/fuzz_support.h"
 #include "passes/count_pages_pass.h"
 #include "passes/preview_pass.h"
@@ -22,6 +22,7 @@
 #include "tests/unit/support/fake_environment.h"
 #include "tests/unit/support/fake_printer.h"
 #include "tests/unit/support/recording_canvas.h"
+#include "tests/unit/support/recording_page_image.h"
 
 namespace {
 
@@ -42,25 +43,6 @@ ct::FakeEnvironment environment() {
   env.addFile(QStringLiteral("bad.bmp"));
   return env;
 }
-
-class RecordingPageImage final : public cellprint::PageImage {
- public:
-  RecordingPageImage(int width, int height) : width_(width), height_(height) {}
-  int width() const override { return width_; }
-  int height() const override { return height_; }
-  cellprint::Canvas& canvas() override { return recording; }
-  ct::RecordingCanvas recording;
-
- private:
-  int width_, height_;
-};
-
-class RecordingImageMaker final : public cellprint::PageImageMaker {
- public:
-  std::unique_ptr<cellprint::PageImage> make(int width, int height) override {
-    return std::make_unique<RecordingPageImage>(width, height);
-  }
-};
 
 // The drawing on a printer's canvas, page by page: each drawing call with the
 // settings in force when it was made, one list per page of each job.
@@ -112,7 +94,7 @@ bool succeeds(Pass&& pass) {
 }
 
 void runPasses(std::string_view bytes) {
-  const QString script = QString::fromStdString(cellprint::fuzz::ScratchFolder::write("report.txt", bytes));
+  const cellprint::ScriptSource script{QString::fromStdString(cellprint::fuzz::ScratchFolder::write("report.txt", bytes))};
   const int requested = 1 + static_cast<int>(bytes.size() % 3);
 
   std::optional<int> count;
@@ -140,13 +122,6 @@ void runPasses(std::string_view bytes) {
       check(*count == (all.jobBegun ? all.pages : 1),
             "count " + std::to_string(*count) + ", print-all pages " + std::to_string(all.pages));
     }
-  }
-  {
-    // The main window's button does not trim; only crashes and the job matter here.
-    ct::FakePrinter printer(kDpi, kPageHeight, kPageWidth);
-    auto env = environment();
-    const bool ok = succeeds([&] { cellprint::printAll(script, printer, env, false); });
-    checkJob(printer, true, !ok, "print-all untrimmed");
   }
   {
     ct::FakePrinter printer(kDpi, kPageHeight, kPageWidth);
@@ -177,7 +152,7 @@ void runPasses(std::string_view bytes) {
     ct::FakePrinter printer(kDpi, kPageHeight, kPageWidth);
     ct::RecordingCanvas scratch;
     scratch.painting = false;
-    RecordingImageMaker images;
+    ct::RecordingImageMaker images;
     auto env = environment();
     cellprint::PreviewResult shown;
     const bool ok = succeeds([&] {

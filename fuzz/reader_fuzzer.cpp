@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/byte_source.h"
+#include "surface/byte_source.h"
 #include "engine/script_reader.h"
 #include "fuzz/fuzz_support.h"
 

@@ -1,6 +1,7 @@
 #include "passes/count_pages_pass.h"
 
 #include "engine/report_walk.h"
+#include "passes/script_chosen.h"
 
 namespace cellprint {
 namespace {
@@ -14,19 +15,18 @@ class CountPagesHooks final : public PassHooks {
 
 }  // namespace
 
-std::optional<int> countPages(const QString& reportFileName, const Printer& printer, PassEnvironment& environment,
-                              EmptyNameRule emptyNameRule, const QByteArray& encoding) {
+std::optional<int> countPages(const ScriptSource& script, const Printer& printer, PassEnvironment environment,
+                              EmptyNameRule emptyNameRule) {
   InterpreterState state;
   state.CurrentPage = 1;
   state.PixelsPerInchX = printer.pixelsPerInchX();
   state.PixelsPerInchY = printer.pixelsPerInchY();
   state.PageHeight = printer.pageHeight();
-  if (reportFileName.isEmpty()) {
-    if (emptyNameRule == EmptyNameRule::ShowMessage) environment.showMessage(QStringLiteral("Пока не задан файл"), {});
-    return std::nullopt;
-  }
+  const QString messageWhenNone =
+      emptyNameRule == EmptyNameRule::ShowMessage ? QStringLiteral("Пока не задан файл") : QString();
+  if (!scriptChosen(script, environment.messages, messageWhenNone)) return std::nullopt;
   CountPagesHooks hooks;
-  runWalk(WalkSettings{reportFileName, true, encoding}, state, hooks, environment);
+  runWalk(script, state, hooks, environment);
   return state.CurrentPage;
 }
 

@@ -2,9 +2,7 @@
 
 #include <optional>
 
-#include <QByteArray>
-#include <QString>
-
+#include "engine/script_source.h"
 #include "surface/pass_environment.h"
 #include "surface/printer.h"
 
@@ -12,15 +10,15 @@ namespace cellprint {
 
 // What a count does when no script has been chosen yet.
 enum class EmptyNameRule {
-  Silent,        // start-up: nothing at all
-  ShowMessage,   // the open-file command and the landscape box: "Пока не задан файл"
+  Silent,       // start-up: nothing at all
+  ShowMessage,  // the open-file command and the landscape box: "Пока не задан файл"
 };
 
 // The page-count pass: walks the whole script at the printer's resolution and
 // page height, draws nothing, and returns the number of pages (1 plus the page
-// breaks). Returns nothing when no file is named. Pictures named by the
+// breaks). Returns nothing when no script is chosen. Pictures named by the
 // script are still loaded, so a file that is not a bitmap fails here too.
-std::optional<int> countPages(const QString& reportFileName, const Printer& printer, PassEnvironment& environment,
-                              EmptyNameRule emptyNameRule, const QByteArray& encoding = "windows-1251");
+std::optional<int> countPages(const ScriptSource& script, const Printer& printer, PassEnvironment environment,
+                              EmptyNameRule emptyNameRule);
 
 }  // namespace cellprint

@@ -1,6 +1,7 @@
 #include "passes/preview_pass.h"
 
 #include "engine/report_walk.h"
+#include "passes/script_chosen.h"
 
 namespace cellprint {
 namespace {
@@ -13,7 +14,7 @@ class PreviewHooks final : public PassHooks {
   // Makes the requested page's image and draws on it from now on.
   void makePageImage(InterpreterState& state) {
     previewActive_ = true;
-    image = images_.make(geometry_.imageWidth(), geometry_.imageHeight());
+    image = &images_.make(geometry_.imageWidth(), geometry_.imageHeight());
     state.Surface = &image->canvas();
   }
 
@@ -26,7 +27,7 @@ class PreviewHooks final : public PassHooks {
     return PageBreakAction::Continue;
   }
 
-  std::unique_ptr<PageImage> image;
+  PageImage* image = nullptr;
 
  private:
   int requestedPage_;
@@ -45,9 +46,8 @@ PreviewGeometry previewGeometry(const Printer& printer, ScreenResolution screen)
   return geometry;
 }
 
-PreviewResult preview(int requestedPage, const QString& reportFileName, const Printer& printer,
-                      ScreenResolution screen, Canvas& scratch, PageImageMaker& images, PassEnvironment& environment,
-                      const QByteArray& encoding) {
+PreviewResult preview(int requestedPage, const ScriptSource& script, const Printer& printer, ScreenResolution screen,
+                      Canvas& scratch, PageImageMaker& images, PassEnvironment environment) {
   PreviewResult result;
   result.geometry = previewGeometry(printer, screen);
   InterpreterState state;
@@ -58,14 +58,13 @@ PreviewResult preview(int requestedPage, const QString& reportFileName, const Pr
   state.PageHeight = printer.pageHeight();
   state.Surface = &scratch;
   PreviewHooks hooks(requestedPage, images, result.geometry);
+  // The image of page 1 is made before the walk, and with no script it is
+  // never shown.
   if (state.CurrentPage == requestedPage) hooks.makePageImage(state);
-  if (reportFileName.isEmpty()) {
-    environment.showMessage(QStringLiteral("Не задан файл"), {});
-    return result;  // the page image made for page 1 is dropped unseen
-  }
-  runWalk(WalkSettings{reportFileName, true, encoding}, state, hooks, environment);
+  if (!scriptChosen(script, environment.messages, noScriptMessage())) return result;
+  runWalk(script, state, hooks, environment);
   result.show = state.CurrentPage >= requestedPage;
-  result.image = std::move(hooks.image);
+  result.image = hooks.image;
   return result;
 }
 

@@ -1,10 +1,6 @@
 #pragma once
 
-#include <memory>
-
-#include <QByteArray>
-#include <QString>
-
+#include "engine/script_source.h"
 #include "surface/canvas.h"
 #include "surface/page_image.h"
 #include "surface/pass_environment.h"
@@ -30,18 +26,17 @@ struct PreviewGeometry {
 PreviewGeometry previewGeometry(const Printer& printer, ScreenResolution screen);
 
 struct PreviewResult {
-  bool show = false;                  // the preview window is to be shown
-  std::unique_ptr<PageImage> image;   // the requested page; none for a page below 1
+  bool show = false;           // the preview window is to be shown
+  PageImage* image = nullptr;  // the requested page, the maker's last; none for a page below 1
   PreviewGeometry geometry;
 };
 
 // The preview pass: pages are broken at the printer's scale, cells drawn at
 // the screen's; the pages before the requested one go to the scratch canvas,
 // the requested one into a page image, and the walk stops where that page
-// ends. Nothing is shown for a page the report does not reach. With no file
-// named, the message "Не задан файл". Lines are always trimmed.
-PreviewResult preview(int requestedPage, const QString& reportFileName, const Printer& printer,
-                      ScreenResolution screen, Canvas& scratch, PageImageMaker& images, PassEnvironment& environment,
-                      const QByteArray& encoding = "windows-1251");
+// ends. Nothing is shown for a page the report does not reach. With no
+// script chosen, the message "Не задан файл".
+PreviewResult preview(int requestedPage, const ScriptSource& script, const Printer& printer, ScreenResolution screen,
+                      Canvas& scratch, PageImageMaker& images, PassEnvironment environment);
 
 }  // namespace cellprint

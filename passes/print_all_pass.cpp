@@ -2,6 +2,7 @@
 
 #include "engine/report_walk.h"
 #include "passes/printing_state.h"
+#include "passes/script_chosen.h"
 
 namespace cellprint {
 namespace {
@@ -29,15 +30,12 @@ class PrintAllHooks final : public PrintJobHooks {
 
 }  // namespace
 
-PrintResult printAll(const QString& reportFileName, Printer& printer, PassEnvironment& environment, bool trimLines,
-                     const QByteArray& encoding, PrintProgress* progress) {
+PrintResult printAll(const ScriptSource& script, Printer& printer, PassEnvironment environment,
+                     PrintProgress* progress) {
   InterpreterState state = printingState(printer, printer.canvas());
-  if (reportFileName.isEmpty()) {
-    environment.showMessage(QStringLiteral("Не задан файл"), {});
-    return {};
-  }
+  if (!scriptChosen(script, environment.messages, noScriptMessage())) return {};
   PrintAllHooks hooks(printer, progress);
-  abortJobOnFailure(printer, [&] { runWalk(WalkSettings{reportFileName, trimLines, encoding}, state, hooks, environment); });
+  abortJobOnFailure(printer, [&] { runWalk(script, state, hooks, environment); });
   return PrintResult{hooks.began, hooks.pages};
 }
 

@@ -1,8 +1,6 @@
 #pragma once
 
-#include <QByteArray>
-#include <QString>
-
+#include "engine/script_source.h"
 #include "passes/print_progress.h"
 #include "surface/pass_environment.h"
 #include "surface/printer.h"
@@ -15,12 +13,10 @@ struct PrintResult {
 };
 
 // The print-all pass: every cell drawn on the printer's canvas, all pages in
-// one job begun at "BeginReport" and ended when the walk stops. Lines are
-// trimmed before the walk unless trimLines is false. With no file named, the
-// message "Не задан файл" and nothing else. A failure, or a cancel from the
-// progress, aborts the open job and is thrown on.
-PrintResult printAll(const QString& reportFileName, Printer& printer, PassEnvironment& environment,
-                     bool trimLines = true, const QByteArray& encoding = "windows-1251",
+// one job begun at "BeginReport" and ended when the walk stops. With no
+// script chosen, the message "Не задан файл" and nothing else. A failure, or
+// a cancel from the progress, aborts the open job and is thrown on.
+PrintResult printAll(const ScriptSource& script, Printer& printer, PassEnvironment environment,
                      PrintProgress* progress = nullptr);
 
 }  // namespace cellprint

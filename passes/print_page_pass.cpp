@@ -2,6 +2,7 @@
 
 #include "engine/report_walk.h"
 #include "passes/printing_state.h"
+#include "passes/script_chosen.h"
 
 namespace cellprint {
 namespace {
@@ -43,15 +44,12 @@ class PrintPageHooks final : public PrintJobHooks {
 
 }  // namespace
 
-PrintResult printPage(int requestedPage, const QString& reportFileName, Printer& printer, Canvas& scratch,
-                      PassEnvironment& environment, const QByteArray& encoding, PrintProgress* progress) {
+PrintResult printPage(int requestedPage, const ScriptSource& script, Printer& printer, Canvas& scratch,
+                      PassEnvironment environment, PrintProgress* progress) {
   InterpreterState state = printingState(printer, scratch);
-  if (reportFileName.isEmpty()) {
-    environment.showMessage(QStringLiteral("Не задан файл"), {});
-    return {};
-  }
+  if (!scriptChosen(script, environment.messages, noScriptMessage())) return {};
   PrintPageHooks hooks(requestedPage, printer, scratch, progress);
-  abortJobOnFailure(printer, [&] { runWalk(WalkSettings{reportFileName, true, encoding}, state, hooks, environment); });
+  abortJobOnFailure(printer, [&] { runWalk(script, state, hooks, environment); });
   return PrintResult{hooks.began, hooks.began ? 1 : 0};
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/report_error.h"
+#include "surface/report_error.h"
 
 namespace cellprint {
 

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <memory>
-
 #include "surface/canvas.h"
 
 namespace cellprint {
@@ -16,11 +14,14 @@ class PageImage {
   virtual Canvas& canvas() = 0;
 };
 
+// Makes the page images of previews and keeps the last one, so that whoever
+// shows it can take it in its own kind.
 class PageImageMaker {
  public:
   virtual ~PageImageMaker() = default;
-  // Throws ReportError when an image of this size cannot be made.
-  virtual std::unique_ptr<PageImage> make(int width, int height) = 0;
+  // A new page image, which replaces the one made before. Throws
+  // ReportError when an image of this size cannot be made.
+  virtual PageImage& make(int width, int height) = 0;
 };
 
 }  // namespace cellprint

@@ -7,8 +7,8 @@
 #include <cstring>
 #include <memory>
 
-#include "engine/report_error.h"
-#include "surface/qt_bitmap_loader.h"
+#include "surface/report_error.h"
+#include "qt/qt_bitmap.h"
 
 namespace cellprint::test {
 namespace {

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "bitmap_support.h"
-#include "engine/report_error.h"
-#include "surface/bmp_check.h"
-#include "surface/qt_bitmap_loader.h"
+#include "surface/report_error.h"
+#include "qt/bmp_check.h"
+#include "qt/qt_bitmap.h"
 
 namespace cellprint::test {
 namespace {

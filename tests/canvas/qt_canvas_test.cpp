@@ -5,8 +5,8 @@
 #include <QImage>
 #include <QPainter>
 
-#include "surface/qt_bitmap_loader.h"
-#include "surface/qt_canvas.h"
+#include "qt/qt_bitmap.h"
+#include "qt/qt_canvas.h"
 
 namespace cellprint {
 namespace {

@@ -12,10 +12,11 @@
 
 #include <deque>
 
-#include "app/pelmar_form.h"
+#include "app/main_window.h"
 #include "app/preview_window.h"
+#include "app/printer_choice.h"
 #include "app/progress_dialog.h"
-#include "surface/file_target.h"
+#include "qt/file_target.h"
 
 using namespace cellprint;
 
@@ -45,7 +46,7 @@ class FakeDialogs final : public DesktopDialogs {
 };
 
 // The preview window without its modal wait: what it would show is kept.
-class RecordingForm1 final : public TForm1 {
+class RecordingPreviewWindow final : public PreviewWindow {
  public:
   void waitUntilClosed() override {
     ++shown;
@@ -61,6 +62,39 @@ class RecordingForm1 final : public TForm1 {
 };
 
 CommandLine commandLine(const QStringList& words) { return parseCommandLine(words).line; }
+
+// A PDF file as the program-wide printer, counting the pages it was given.
+class CountingPdf final : public FileTargetPrinter {
+ public:
+  explicit CountingPdf(const QString& path) : FileTargetPrinter(Kind::Pdf, path) {}
+  void beginDoc() override {
+    FileTargetPrinter::beginDoc();
+    pages = 1;
+  }
+  void newPage() override {
+    FileTargetPrinter::newPage();
+    ++pages;
+  }
+  int pages = 0;
+};
+
+// The main window on a PDF printer of its own, as a test makes it.
+struct WindowOnPdf {
+  explicit WindowOnPdf(const QString& pdf, DesktopDialogs& dialogs)
+      : pdfPrinter(new CountingPdf(pdf)), printers(std::unique_ptr<FileTargetPrinter>(pdfPrinter)), window(printers, dialogs) {}
+  Printer& printer() { return printers.printer(); }
+  CountingPdf* pdfPrinter;
+  PrinterChoice printers;
+  MainWindow window;
+};
+
+// A widget of the window by its object name.
+template <typename Widget>
+Widget* part(QWidget& window, const char* name) {
+  auto* widget = window.findChild<Widget*>(QLatin1String(name));
+  if (widget == nullptr) qFatal("the window has no %s", name);
+  return widget;
+}
 
 }  // namespace
 
@@ -88,48 +122,46 @@ class MainWindowTest : public QObject {
 
  private slots:
   void freshStartShowsTheDesignedWindow() {
-    FileTargetPrinter printer(FileTargetPrinter::Kind::Pdf, dir_.filePath(QStringLiteral("out.pdf")));
     FakeDialogs dialogs;
-    TPelmarForm form(printer, false, dialogs);
-    QCOMPARE(form.FormCreate(commandLine({})), TPelmarForm::StartUp::OpenWindow);
+    WindowOnPdf pdf(dir_.filePath(QStringLiteral("out.pdf")), dialogs);
+    MainWindow& form = pdf.window;
+    QCOMPARE(form.startUp(commandLine({})), MainWindow::StartUp::OpenWindow);
     QCOMPARE(form.windowTitle(), QStringLiteral("Печать"));
     QCOMPARE(form.size(), QSize(414, 253));
-    QCOMPARE(form.Label2->text(), QStringLiteral("0"));
-    QCOMPARE(form.Edit2->text(), QStringLiteral("1"));
-    QCOMPARE(form.Label1->text(), QStringLiteral("Номер  стр."));
-    QVERIFY(!form.CheckBox1->isChecked());
+    QCOMPARE(part<QLabel>(form, "pageCountLabel")->text(), QStringLiteral("0"));
+    QCOMPARE(part<QLineEdit>(form, "pageField")->text(), QStringLiteral("1"));
+    QCOMPARE(part<QLabel>(form, "pageFieldTitle")->text(), QStringLiteral("Номер  стр."));
+    QVERIFY(!part<QCheckBox>(form, "landscapeBox")->isChecked());
     QVERIFY(dialogs.messages.isEmpty());
     const struct {
       QWidget* control;
       QRect rect;
       QString caption;
     } layout[] = {
-        {form.Button9, {8, 8, 241, 41}, QStringLiteral("Выбор принтера")},
-        {form.Button2, {264, 8, 113, 41}, QStringLiteral("Задать файл")},
-        {form.Button12, {8, 88, 129, 49}, QStringLiteral("Просмотр")},
-        {form.Button8, {240, 88, 137, 49}, QStringLiteral("Печать одной стр.")},
-        {form.Button1, {8, 144, 369, 57}, QStringLiteral("Печатать все страницы")},
-        {form.Button3, {344, 208, 17, 17}, QStringLiteral("?")},
-        {form.CheckBox1, {8, 208, 209, 25}, QStringLiteral("Альбом (Горизонт.ориент.)")},
-        {form.Edit2, {144, 88, 81, 24}, QString()},
-        {form.StatusBar, {0, 234, 414, 19}, QString()},
+        {part<QPushButton>(form, "choosePrinterButton"), {8, 8, 241, 41}, QStringLiteral("Выбор принтера")},
+        {part<QPushButton>(form, "chooseScriptButton"), {264, 8, 113, 41}, QStringLiteral("Задать файл")},
+        {part<QPushButton>(form, "previewButton"), {8, 88, 129, 49}, QStringLiteral("Просмотр")},
+        {part<QPushButton>(form, "printPageButton"), {240, 88, 137, 49}, QStringLiteral("Печать одной стр.")},
+        {part<QPushButton>(form, "printAllButton"), {8, 144, 369, 57}, QStringLiteral("Печатать все страницы")},
+        {part<QPushButton>(form, "aboutButton"), {344, 208, 17, 17}, QStringLiteral("?")},
+        {part<QCheckBox>(form, "landscapeBox"), {8, 208, 209, 25}, QStringLiteral("Альбом (Горизонт.ориент.)")},
+        {part<QLineEdit>(form, "pageField"), {144, 88, 81, 24}, QString()},
+        {part<QStatusBar>(form, "statusBar"), {0, 234, 414, 19}, QString()},
     };
     for (const auto& c : layout) {
       QCOMPARE(c.control->geometry(), c.rect);
       if (auto* b = qobject_cast<QAbstractButton*>(c.control)) QCOMPARE(b->text(), c.caption);
     }
-    QCOMPARE(form.Label3->pos(), QPoint(8, 56));
-    QCOMPARE(form.Label2->pos(), QPoint(88, 56));
-    QVERIFY(form.Image1->isHidden());
-    QCOMPARE(form.Image1->size(), QSize(57, 25));
-    QCOMPARE(form.Edit2->palette().color(QPalette::Base), QColor(255, 251, 240));
-    // Tab order from Button1, which has the focus when the window opens.
+    QCOMPARE(part<QLabel>(form, "pageCountTitle")->pos(), QPoint(8, 56));
+    QCOMPARE(part<QLabel>(form, "pageCountLabel")->pos(), QPoint(88, 56));
+    QCOMPARE(part<QLineEdit>(form, "pageField")->palette().color(QPalette::Base), QColor(255, 251, 240));
+    // Tab order from the print-all button, which has the focus when the window opens.
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    QCOMPARE(QApplication::focusWidget(), form.Button1);
-    const QWidget* expected[] = {form.Edit2, form.Button8, form.Button9, form.CheckBox1, form.Button12, form.Button2,
-                                 form.Button3};
-    QWidget* w = form.Button1;
+    QCOMPARE(QApplication::focusWidget(), part<QPushButton>(form, "printAllButton"));
+    const QWidget* expected[] = {part<QLineEdit>(form, "pageField"), part<QPushButton>(form, "printPageButton"), part<QPushButton>(form, "choosePrinterButton"), part<QCheckBox>(form, "landscapeBox"), part<QPushButton>(form, "previewButton"), part<QPushButton>(form, "chooseScriptButton"),
+                                 part<QPushButton>(form, "aboutButton")};
+    QWidget* w = part<QPushButton>(form, "printAllButton");
     for (const QWidget* next : expected) {
       w = w->nextInFocusChain();
       while (!w->isVisible() || w->focusPolicy() == Qt::NoFocus) w = w->nextInFocusChain();
@@ -138,78 +170,78 @@ class MainWindowTest : public QObject {
   }
 
   void commandsWithoutAFileSaySo() {
-    FileTargetPrinter printer(FileTargetPrinter::Kind::Pdf, dir_.filePath(QStringLiteral("out.pdf")));
     FakeDialogs dialogs;
-    TPelmarForm form(printer, false, dialogs);
-    RecordingForm1 form1;
-    form.setPreviewWindow(&form1);
-    form.FormCreate(commandLine({}));
-    form.Button1Click();
-    form.Button8Click();
-    form.Button12Click();
+    WindowOnPdf pdf(dir_.filePath(QStringLiteral("out.pdf")), dialogs);
+    MainWindow& form = pdf.window;
+    RecordingPreviewWindow previewWindow;
+    form.setPreviewWindow(&previewWindow);
+    form.startUp(commandLine({}));
+    form.printAll();
+    form.printPage();
+    form.previewPage();
     QCOMPARE(dialogs.messages, QStringList({QStringLiteral("Не задан файл"), QStringLiteral("Не задан файл"),
                                             QStringLiteral("Не задан файл")}));
-    QCOMPARE(form1.shown, 0);
+    QCOMPARE(previewWindow.shown, 0);
     QVERIFY(!QFile::exists(dir_.filePath(QStringLiteral("out.pdf"))));
     dialogs.messages.clear();
-    form.CheckBox1->click();  // the orientation changes all the same
+    part<QCheckBox>(form, "landscapeBox")->click();  // the orientation changes all the same
     QCOMPARE(dialogs.messages, QStringList({QStringLiteral("Пока не задан файл")}));
-    QCOMPARE(printer.orientation(), Orientation::Landscape);
-    QCOMPARE(form.Label2->text(), QStringLiteral("0"));
+    QCOMPARE(pdf.printer().orientation(), Orientation::Landscape);
+    QCOMPARE(part<QLabel>(form, "pageCountLabel")->text(), QStringLiteral("0"));
   }
 
   void openFileCountsAndCancelKeepsIt() {
-    FileTargetPrinter printer(FileTargetPrinter::Kind::Pdf, dir_.filePath(QStringLiteral("out.pdf")));
     FakeDialogs dialogs;
-    TPelmarForm form(printer, false, dialogs);
-    form.FormCreate(commandLine({}));
+    WindowOnPdf pdf(dir_.filePath(QStringLiteral("out.pdf")), dialogs);
+    MainWindow& form = pdf.window;
+    form.startUp(commandLine({}));
     const QString script = fortyRows();
     dialogs.fileAnswers = {script, std::nullopt};
-    form.Button2Click();
-    QCOMPARE(form.ReportFileName, script);
-    QCOMPARE(form.Label2->text(), QStringLiteral("3"));
+    form.chooseScript();
+    QCOMPARE(form.scriptPath(), script);
+    QCOMPARE(part<QLabel>(form, "pageCountLabel")->text(), QStringLiteral("3"));
     QCOMPARE(dialogs.foldersOffered.first(), QDir::homePath());
-    form.Button2Click();  // cancelled
-    QCOMPARE(form.ReportFileName, script);
-    QCOMPARE(form.Label2->text(), QStringLiteral("3"));
+    form.chooseScript();  // cancelled
+    QCOMPARE(form.scriptPath(), script);
+    QCOMPARE(part<QLabel>(form, "pageCountLabel")->text(), QStringLiteral("3"));
     QVERIFY(dialogs.messages.isEmpty());
   }
 
   void tickingAndUntickingCountsTwice() {
-    FileTargetPrinter printer(FileTargetPrinter::Kind::Pdf, dir_.filePath(QStringLiteral("out.pdf")));
     FakeDialogs dialogs;
-    TPelmarForm form(printer, false, dialogs);
-    form.FormCreate(commandLine({QStringLiteral("-f"), fortyRows()}));
-    QCOMPARE(form.Label2->text(), QStringLiteral("3"));
-    form.CheckBox1->click();
-    QCOMPARE(form.Label2->text(), QStringLiteral("4"));
-    QCOMPARE(printer.orientation(), Orientation::Landscape);
-    form.CheckBox1->click();
-    QCOMPARE(form.Label2->text(), QStringLiteral("3"));
-    QCOMPARE(printer.orientation(), Orientation::Portrait);
+    WindowOnPdf pdf(dir_.filePath(QStringLiteral("out.pdf")), dialogs);
+    MainWindow& form = pdf.window;
+    form.startUp(commandLine({QStringLiteral("-f"), fortyRows()}));
+    QCOMPARE(part<QLabel>(form, "pageCountLabel")->text(), QStringLiteral("3"));
+    part<QCheckBox>(form, "landscapeBox")->click();
+    QCOMPARE(part<QLabel>(form, "pageCountLabel")->text(), QStringLiteral("4"));
+    QCOMPARE(pdf.printer().orientation(), Orientation::Landscape);
+    part<QCheckBox>(form, "landscapeBox")->click();
+    QCOMPARE(part<QLabel>(form, "pageCountLabel")->text(), QStringLiteral("3"));
+    QCOMPARE(pdf.printer().orientation(), Orientation::Portrait);
   }
 
   void printerDialogAlwaysEndsWithTheCopiesNote() {
-    FileTargetPrinter printer(FileTargetPrinter::Kind::Pdf, dir_.filePath(QStringLiteral("out.pdf")));
     FakeDialogs dialogs;
-    TPelmarForm form(printer, false, dialogs);
-    form.FormCreate(commandLine({}));
+    WindowOnPdf pdf(dir_.filePath(QStringLiteral("out.pdf")), dialogs);
+    MainWindow& form = pdf.window;
+    form.startUp(commandLine({}));
     for (bool confirm : {true, false}) {
       dialogs.confirmPrinter = confirm;
       dialogs.messages.clear();
-      form.Button9Click();
-      QCOMPARE(dialogs.messages, QStringList({TPelmarForm::copiesText()}));
+      form.choosePrinter();
+      QCOMPARE(dialogs.messages, QStringList({MainWindow::copiesText()}));
     }
     QCOMPARE(dialogs.printerDialogs, 2);
-    QCOMPARE(form.Label2->text(), QStringLiteral("0"));  // no count
+    QCOMPARE(part<QLabel>(form, "pageCountLabel")->text(), QStringLiteral("0"));  // no count
   }
 
   void aboutNoteIsOneLineWithTheVersion() {
-    FileTargetPrinter printer(FileTargetPrinter::Kind::Pdf, dir_.filePath(QStringLiteral("out.pdf")));
     FakeDialogs dialogs;
-    TPelmarForm form(printer, false, dialogs);
-    form.Button3Click();
-    form.Button3Click();
+    WindowOnPdf pdf(dir_.filePath(QStringLiteral("out.pdf")), dialogs);
+    MainWindow& form = pdf.window;
+    form.showAbout();
+    form.showAbout();
     QCOMPARE(dialogs.messages.size(), 2);
     QCOMPARE(dialogs.messages[0], dialogs.messages[1]);
     QVERIFY(dialogs.messages[0].contains(QStringLiteral("версия 2.1")));
@@ -240,79 +272,86 @@ class MainWindowTest : public QObject {
     QFETCH(bool, fileNamed);
     const QString script = fortyRows();
     words.replaceInStrings(QStringLiteral("FORTY"), script);
-    FileTargetPrinter printer(FileTargetPrinter::Kind::Pdf, dir_.filePath(QStringLiteral("out.pdf")));
     FakeDialogs dialogs;
-    TPelmarForm form(printer, false, dialogs);
-    QCOMPARE(form.FormCreate(commandLine(words)), TPelmarForm::StartUp::OpenWindow);
+    WindowOnPdf pdf(dir_.filePath(QStringLiteral("out.pdf")), dialogs);
+    MainWindow& form = pdf.window;
+    QCOMPARE(form.startUp(commandLine(words)), MainWindow::StartUp::OpenWindow);
     QCOMPARE(dialogs.messages, messages);
-    QCOMPARE(form.Label2->text(), label);
-    QCOMPARE(form.CheckBox1->isChecked(), ticked);
-    QCOMPARE(printer.orientation(), ticked ? Orientation::Landscape : Orientation::Portrait);
-    QCOMPARE(form.ReportFileName.isEmpty(), !fileNamed);
-    QCOMPARE(form.exitStatus(), 0);
+    QCOMPARE(part<QLabel>(form, "pageCountLabel")->text(), label);
+    QCOMPARE(part<QCheckBox>(form, "landscapeBox")->isChecked(), ticked);
+    QCOMPARE(pdf.printer().orientation(), ticked ? Orientation::Landscape : Orientation::Portrait);
+    QCOMPARE(form.scriptPath().isEmpty(), !fileNamed);
+    QCOMPARE(form.exitStatus(), ExitStatus::Done);
   }
 
   void unattendedPrintEndsTheApplication() {
     const QString script = fortyRows();
-    const QString pdf = dir_.filePath(QStringLiteral("printed.pdf"));
-    FileTargetPrinter printer(FileTargetPrinter::Kind::Pdf, pdf);
+    const QString pdfPath = dir_.filePath(QStringLiteral("printed.pdf"));
     FakeDialogs dialogs;
-    TPelmarForm form(printer, false, dialogs);
+    WindowOnPdf pdf(pdfPath, dialogs);
+    MainWindow& form = pdf.window;
     // "-f -p": the value of -f is also read as an option in its own turn.
-    QCOMPARE(form.FormCreate(commandLine({"-o", "L", "-f", script, "-p", "-d"})), TPelmarForm::StartUp::Quit);
-    QCOMPARE(form.exitStatus(), 0);
-    QVERIFY(QFile::exists(pdf));
+    QCOMPARE(form.startUp(commandLine({"-o", "L", "-f", script, "-p", "-d"})), MainWindow::StartUp::Quit);
+    QCOMPARE(form.exitStatus(), ExitStatus::Done);
+    QVERIFY(QFile::exists(pdfPath));
     QVERIFY(!QFile::exists(script));
     QCOMPARE(dialogs.messages, QStringList({QStringLiteral("Пока не задан файл")}));
   }
 
+  void unattendedPrintOfOnePage() {
+    FakeDialogs dialogs;
+    WindowOnPdf pdf(dir_.filePath(QStringLiteral("one.pdf")), dialogs);
+    QCOMPARE(pdf.window.startUp(commandLine({"-f", fortyRows(), "-p", "--page", "2"})), MainWindow::StartUp::Quit);
+    QCOMPARE(pdf.window.exitStatus(), ExitStatus::Done);
+    QCOMPARE(pdf.pdfPrinter->pages, 1);
+  }
+
   void failedUnattendedPrintKeepsWindowAndScript() {
     const QString script = writeScript(QStringLiteral("bad.txt"), "BeginReport\nBeginCell\nHeight 1x\nEndCell\n");
-    FileTargetPrinter printer(FileTargetPrinter::Kind::Pdf, dir_.filePath(QStringLiteral("bad.pdf")));
     FakeDialogs dialogs;
-    TPelmarForm form(printer, false, dialogs);
-    QCOMPARE(form.FormCreate(commandLine({"-f", script, "-p", "-d"})), TPelmarForm::StartUp::OpenWindow);
-    QCOMPARE(form.exitStatus(), 1);
+    WindowOnPdf pdf(dir_.filePath(QStringLiteral("bad.pdf")), dialogs);
+    MainWindow& form = pdf.window;
+    QCOMPARE(form.startUp(commandLine({"-f", script, "-p", "-d"})), MainWindow::StartUp::OpenWindow);
+    QCOMPARE(form.exitStatus(), ExitStatus::ReportFailed);
     QVERIFY(QFile::exists(script));
     QCOMPARE(dialogs.messages.size(), 1);
     QVERIFY(dialogs.messages[0].endsWith(QStringLiteral("bad.txt:3: '1x' is not a valid integer value")));
   }
 
   void previewShowsOnlyItsOwnPage() {
-    FileTargetPrinter printer(FileTargetPrinter::Kind::Pdf, dir_.filePath(QStringLiteral("out.pdf")));
     FakeDialogs dialogs;
-    TPelmarForm form(printer, false, dialogs);
-    RecordingForm1 form1;
-    form.setPreviewWindow(&form1);
-    form.FormCreate(commandLine({"-f", fortyRows()}));
-    form.Edit2->setText(QStringLiteral("2"));
-    form.Button12Click();
-    QCOMPARE(form1.shown, 1);
-    QVERIFY(form1.imageShown);
+    WindowOnPdf pdf(dir_.filePath(QStringLiteral("out.pdf")), dialogs);
+    MainWindow& form = pdf.window;
+    RecordingPreviewWindow previewWindow;
+    form.setPreviewWindow(&previewWindow);
+    form.startUp(commandLine({"-f", fortyRows()}));
+    part<QLineEdit>(form, "pageField")->setText(QStringLiteral("2"));
+    form.previewPage();
+    QCOMPARE(previewWindow.shown, 1);
+    QVERIFY(previewWindow.imageShown);
     // A4 at 600 dpi is 8 x 11 whole inches: 768 x 1056 at 96 dpi.
-    QCOMPARE(form1.imageSize, QSize(877, 1173));
-    QCOMPARE(form1.clientSize, QSize(877, 704));
-    QCOMPARE(form1.position, QPoint(0, 0));
-    QVERIFY(!form1.holdsImage());  // dropped when the window closed
-    form.Edit2->setText(QStringLiteral("9"));
-    form.Button12Click();
-    QCOMPARE(form1.shown, 1);  // a page the report lacks shows nothing
-    form.Edit2->setText(QStringLiteral("two"));
-    form.Button12Click();
+    QCOMPARE(previewWindow.imageSize, QSize(877, 1173));
+    QCOMPARE(previewWindow.clientSize, QSize(877, 704));
+    QCOMPARE(previewWindow.position, QPoint(0, 0));
+    QVERIFY(!previewWindow.holdsImage());  // dropped when the window closed
+    part<QLineEdit>(form, "pageField")->setText(QStringLiteral("9"));
+    form.previewPage();
+    QCOMPARE(previewWindow.shown, 1);  // a page the report lacks shows nothing
+    part<QLineEdit>(form, "pageField")->setText(QStringLiteral("two"));
+    form.previewPage();
     QCOMPARE(dialogs.messages, QStringList({QStringLiteral("'two' is not a valid integer value")}));
   }
 
   void printOnePageAndAll() {
-    const QString pdf = dir_.filePath(QStringLiteral("pages.pdf"));
-    FileTargetPrinter printer(FileTargetPrinter::Kind::Pdf, pdf);
     FakeDialogs dialogs;
-    TPelmarForm form(printer, false, dialogs);
-    form.FormCreate(commandLine({"-f", fortyRows()}));
-    form.Edit2->setText(QStringLiteral("3"));
-    form.Button8Click();
-    QCOMPARE(printer.pagesPrinted(), 1);
-    form.Button1Click();
-    QCOMPARE(printer.pagesPrinted(), 3);
+    WindowOnPdf pdf(dir_.filePath(QStringLiteral("pages.pdf")), dialogs);
+    MainWindow& form = pdf.window;
+    form.startUp(commandLine({"-f", fortyRows()}));
+    part<QLineEdit>(form, "pageField")->setText(QStringLiteral("3"));
+    form.printPage();
+    QCOMPARE(pdf.pdfPrinter->pages, 1);
+    form.printAll();
+    QCOMPARE(pdf.pdfPrinter->pages, 3);
     QVERIFY(dialogs.messages.isEmpty());
   }
 

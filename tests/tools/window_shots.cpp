@@ -2,6 +2,7 @@
 // the main window with a script chosen, and the preview of its first page.
 //   window_shots SCRIPT OUT_DIR
 #include <cstdio>
+#include <variant>
 
 #include <QApplication>
 #include <QDir>
@@ -12,7 +13,7 @@
 #include <QWindow>
 
 #include "app/desktop_dialogs.h"
-#include "app/pelmar_form.h"
+#include "app/main_window.h"
 #include "app/preview_window.h"
 #include "app/printer_choice.h"
 
@@ -31,9 +32,9 @@ QPixmap shoot(QWidget& widget) {
 }
 
 // The preview window shown without waiting for a person: photographed, then closed.
-class ShotForm1 final : public TForm1 {
+class ShotPreviewWindow final : public PreviewWindow {
  public:
-  explicit ShotForm1(QString path) : path_(std::move(path)) {}
+  explicit ShotPreviewWindow(QString path) : path_(std::move(path)) {}
   void waitUntilClosed() override {
     show();
     saved = shoot(*this).save(path_);
@@ -67,14 +68,15 @@ int main(int argc, char* argv[]) {
   const CommandLine line = parseCommandLine({QStringLiteral("-f"), QString::fromLocal8Bit(argv[1]),
                                              QStringLiteral("--pdf"), out.filePath(QStringLiteral("unused.pdf"))})
                                .line;
-  PrinterChoice choice = choosePrinter(line);
+  auto chosen = choosePrinter(line.job);
+  if (std::holds_alternative<PrinterRefusal>(chosen)) return 1;
   SilentDialogs dialogs;
-  TPelmarForm window(*choice.printer, false, dialogs);
-  window.FormCreate(line);
-  ShotForm1 form1(out.filePath(QStringLiteral("preview-window.png")));
-  window.setPreviewWindow(&form1);
+  MainWindow window(std::get<PrinterChoice>(chosen), dialogs);
+  window.startUp(line);
+  ShotPreviewWindow previewWindow(out.filePath(QStringLiteral("preview-window.png")));
+  window.setPreviewWindow(&previewWindow);
   window.show();
   const bool mainSaved = shoot(window).save(out.filePath(QStringLiteral("main-window.png")));
-  window.Button12Click();
-  return mainSaved && form1.saved ? 0 : 1;
+  window.previewPage();
+  return mainSaved && previewWindow.saved ? 0 : 1;
 }

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/cell_drawing.h"
-#include "engine/report_error.h"
+#include "surface/report_error.h"
 #include "engine/script_decoder.h"
 #include "engine/vocabulary.h"
 #include "tests/unit/support/fake_environment.h"

@@ -7,31 +7,11 @@
 #include "tests/unit/support/fake_environment.h"
 #include "tests/unit/support/fake_printer.h"
 #include "tests/unit/support/recording_canvas.h"
+#include "tests/unit/support/recording_page_image.h"
 #include "tests/unit/support/script_on_disk.h"
 
 namespace cellprint::testing {
 namespace {
-
-class RecordingPageImage final : public PageImage {
- public:
-  RecordingPageImage(int width, int height) : width_(width), height_(height) {}
-  int width() const override { return width_; }
-  int height() const override { return height_; }
-  Canvas& canvas() override { return recording; }
-  RecordingCanvas recording;
-
- private:
-  int width_, height_;
-};
-
-class RecordingImageMaker final : public PageImageMaker {
- public:
-  std::unique_ptr<PageImage> make(int width, int height) override {
-    ++made;
-    return std::make_unique<RecordingPageImage>(width, height);
-  }
-  int made = 0;
-};
 
 // 10 mm rows: 236 pixels at 600 dpi, 37 at 96; 28 fit a page 6800 high.
 std::string rows(int count) {
@@ -44,7 +24,7 @@ std::string rows(int count) {
 
 class Preview : public ::testing::Test {
  protected:
-  QString script(const std::string& text) { return scripts_.write(text); }
+  ScriptSource script(const std::string& text) { return ScriptSource{scripts_.write(text)}; }
   PreviewResult run(int page, const std::string& text) {
     return preview(page, script(text), printer_, ScreenResolution{96, 96}, scratch_, images_, environment_);
   }
@@ -137,7 +117,7 @@ TEST_F(Preview, StartingSettingsComeFromTheSurfaceOfTheFirstCell) {
 }
 
 TEST_F(Preview, NoFileSaysSoAndShowsNothing) {
-  const PreviewResult result = preview(1, QString(), printer_, ScreenResolution{96, 96}, scratch_, images_,
+  const PreviewResult result = preview(1, ScriptSource{}, printer_, ScreenResolution{96, 96}, scratch_, images_,
                                        environment_);
   EXPECT_FALSE(result.show);
   EXPECT_EQ(environment_.messages, (std::vector<std::string>{"Не задан файл"}));

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 
-#include "engine/report_error.h"
+#include "surface/report_error.h"
 #include "passes/print_all_pass.h"
 #include "passes/print_page_pass.h"
 #include "tests/unit/support/fake_environment.h"
@@ -27,7 +27,7 @@ std::string rows(int count) {
 
 class PrintPasses : public ::testing::Test {
  protected:
-  QString script(const std::string& text) { return scripts_.write(text); }
+  ScriptSource script(const std::string& text) { return ScriptSource{scripts_.write(text)}; }
   // The frames drawn on a canvas and the job calls among them.
   static Calls framesAndJobs(const RecordingCanvas& canvas) {
     Calls out;
@@ -114,37 +114,35 @@ class CancelAt final : public PrintProgress {
 
 TEST_F(PrintPasses, ProgressSeesEachPageAndCancelAbortsTheJob) {
   CancelAt never(0);
-  printAll(script("BeginReport\n" + rows(5)), printer_, environment_, true, "windows-1251", &never);
+  printAll(script("BeginReport\n" + rows(5)), printer_, environment_, &never);
   EXPECT_EQ(never.seen, (std::vector<int>{1, 2, 3}));
 
   FakePrinter printer(600, 500);
   CancelAt second(2);
-  EXPECT_THROW(printAll(script("BeginReport\n" + rows(5)), printer, environment_, true, "windows-1251", &second),
+  EXPECT_THROW(printAll(script("BeginReport\n" + rows(5)), printer, environment_, &second),
                PrintCancelled);
   EXPECT_EQ(printer.jobCalls, (Calls{"beginDoc", "newPage", "abortDoc"}));
 
   FakePrinter onePage(600, 500);
   RecordingCanvas scratch;
   CancelAt first(1);
-  EXPECT_THROW(printPage(3, script("BeginReport\n" + rows(5)), onePage, scratch, environment_, "windows-1251", &first),
+  EXPECT_THROW(printPage(3, script("BeginReport\n" + rows(5)), onePage, scratch, environment_, &first),
                PrintCancelled);
   EXPECT_TRUE(onePage.jobCalls.empty());  // cancelled while walking the pages before it
 }
 
 TEST_F(PrintPasses, PrintAllWithoutFileOnlySaysSo) {
-  const PrintResult result = printAll(QString(), printer_, environment_);
+  const PrintResult result = printAll(ScriptSource{}, printer_, environment_);
   EXPECT_FALSE(result.jobBegun);
   EXPECT_EQ(environment_.messages, (std::vector<std::string>{"Не задан файл"}));
   EXPECT_TRUE(printer_.jobCalls.empty());
 }
 
-TEST_F(PrintPasses, LinesAsReadOnlyWhenAsked) {
+TEST_F(PrintPasses, PrintAllTrimsItsLines) {
   const std::string indented = "BeginReport\n  BeginCell\n  Height 30\n  EndCell\n";
-  FakePrinter trimmed(600, 500), asRead(600, 500);
-  printAll(script(indented), trimmed, environment_, true);
-  printAll(script(indented), asRead, environment_, false);
+  FakePrinter trimmed(600, 500);
+  printAll(script(indented), trimmed, environment_);
   EXPECT_EQ(trimmed.jobCalls, (Calls{"beginDoc", "newPage", "endDoc"}));
-  EXPECT_EQ(asRead.jobCalls, (Calls{"beginDoc", "endDoc"}));
 }
 
 // The single-page pass: a job of one page, the other pages on the scratch canvas.

@@ -23,8 +23,7 @@ struct CommandCase {
   const char* name;
   std::string line;
   Probe probe;
-  std::string trimmed;  // in every pass that trims its lines
-  std::string asRead;   // in the print-all pass from the main window's button
+  std::string expected;  // every pass trims its lines first
 };
 
 void PrintTo(const CommandCase& c, std::ostream* os) { *os << c.name; }
@@ -45,87 +44,80 @@ std::string probe(const WalkRun& run, Probe probe) {
 
 class KeywordLine : public ::testing::TestWithParam<CommandCase> {
  protected:
-  std::string walk(bool trimLines) {
-    WalkRun run(WalkOptions{.trimLines = trimLines});
+  std::string walk() {
+    WalkRun run;
     run.run("BeginReport\nBeginCell\n" + GetParam().line + "\n");
     EXPECT_EQ(run.pass.passEnds, run.error ? 0 : 1);
     return probe(run, GetParam().probe);
   }
 };
 
-TEST_P(KeywordLine, TrimmingWalk) { EXPECT_EQ(walk(true), GetParam().trimmed); }
-TEST_P(KeywordLine, WalkOfLinesAsRead) { EXPECT_EQ(walk(false), GetParam().asRead); }
+TEST_P(KeywordLine, TrimmingWalk) { EXPECT_EQ(walk(), GetParam().expected); }
 
 // 20 mm at 96 pixels per inch is 75 pixels. The line under test is line 3.
 const CommandCase kCommandCases[] = {
-    {"WidthBlank", "Width 20", Probe::Width, "width 75", "width 75"},
-    {"WidthEquals", "Width=20", Probe::Width, "width 75", "width 75"},
-    {"WidthColon", "Width:20", Probe::Width, "width 75", "width 75"},
-    {"WidthTab", "Width\t20", Probe::Width, "width 75", "width 75"},
-    {"WidthLetterSeparator", "WidthX20", Probe::Width, "width 75", "width 75"},
-    {"WidthTwoBlanks", "Width  20", Probe::Width, "width 75", "width 75"},
-    {"WidthTrailingBlank", "Width 20 ", Probe::Width, "width 75",
-     "error test.txt:3: '20 ' is not a valid integer value"},
-    {"WidthIndented", "  Width 20", Probe::Width, "width 75", "width 0"},
-    {"WidthTabIndented", "\tWidth 20", Probe::Width, "width 75", "width 0"},
-    {"WidthControlCharactersAround", "\x01Width 20\x1F", Probe::Width, "width 75", "width 0"},
-    {"WidthDelIsNoBlank", "Width 20\x7F", Probe::Width, "error test.txt:3: '20\x7F' is not a valid integer value",
-     "error test.txt:3: '20\x7F' is not a valid integer value"},
-    {"WidthHex0x", "Width 0x14", Probe::Width, "width 75", "width 75"},
-    {"WidthHexDollar", "Width $14", Probe::Width, "width 75", "width 75"},
-    {"WidthWithUnit", "Width 20mm", Probe::Width, "error test.txt:3: '20mm' is not a valid integer value",
-     "error test.txt:3: '20mm' is not a valid integer value"},
-    {"WidthAlone", "Width", Probe::Width, "error test.txt:3: '' is not a valid integer value",
-     "error test.txt:3: '' is not a valid integer value"},
-    {"WidthOneBlank", "Width ", Probe::Width, "error test.txt:3: '' is not a valid integer value",
-     "error test.txt:3: '' is not a valid integer value"},
-    {"WidthLowerCase", "width 20", Probe::Width, "width 0", "width 0"},
-    {"WidthNotAtFirstCharacter", "xWidth 20", Probe::Width, "width 0", "width 0"},
-    {"TextAlone", "Text", Probe::Text, "plain '' at 8", "plain '' at 8"},
-    {"TextOneBlank", "Text ", Probe::Text, "plain '' at 8", "plain '' at 8"},
-    {"TextTwoBlanks", "Text  Hello", Probe::Text, "plain ' Hello' at 8", "plain ' Hello' at 8"},
-    {"TextTrailingBlanks", "Text Hello  ", Probe::Text, "plain 'Hello' at 8", "plain 'Hello  ' at 8"},
-    {"TextAnySeparator", "TextHello", Probe::Text, "plain 'ello' at 8", "plain 'ello' at 8"},
-    {"FramedText", "FramedText=Total", Probe::Text, "framed 'Total' at 8", "framed 'Total' at 8"},
-    {"TextSizeGlobalIsNoText", "TextSizeGlobal 12", Probe::Text, "plain '' at 12", "plain '' at 12"},
-    {"TextSizeLocalIsNoText", "TextSizeLocal=12", Probe::Text, "plain '' at 12", "plain '' at 12"},
-    {"TextSizeIsAText", "TextSize 12", Probe::Text, "plain 'ize 12' at 8", "plain 'ize 12' at 8"},
-    {"PenColorRed", "PenColor RED", Probe::PenColour, "pen 0000FF", "pen 0000FF"},
-    {"PenColorLowerCase", "PenColor red", Probe::PenColour, "pen 000000", "pen 000000"},
-    {"PenColorTrailingBlank", "PenColor RED ", Probe::PenColour, "pen 0000FF", "pen 000000"},
-    {"PenColorTwoBlanks", "PenColor  RED", Probe::PenColour, "pen 000000", "pen 000000"},
-    {"PenColorDkGrayIsGray", "PenColor DKGRAY", Probe::PenColour, "pen 808080", "pen 808080"},
-    {"NextString", "NextString", Probe::RowEnds, "row ends", "row ends"},
-    {"NextStringBlanksAround", "  NextString \t", Probe::RowEnds, "row ends", "row ends"},
-    {"NextStringWithValue", "NextString 1", Probe::RowEnds, "row goes on", "row goes on"},
-    {"NextStringWithSeparator", "NextString=", Probe::RowEnds, "row goes on", "row goes on"},
-    {"NextStringLowerCase", "nextstring", Probe::RowEnds, "row goes on", "row goes on"},
+    {"WidthBlank", "Width 20", Probe::Width, "width 75"},
+    {"WidthEquals", "Width=20", Probe::Width, "width 75"},
+    {"WidthColon", "Width:20", Probe::Width, "width 75"},
+    {"WidthTab", "Width\t20", Probe::Width, "width 75"},
+    {"WidthLetterSeparator", "WidthX20", Probe::Width, "width 75"},
+    {"WidthTwoBlanks", "Width  20", Probe::Width, "width 75"},
+    {"WidthTrailingBlank", "Width 20 ", Probe::Width, "width 75"},
+    {"WidthIndented", "  Width 20", Probe::Width, "width 75"},
+    {"WidthTabIndented", "\tWidth 20", Probe::Width, "width 75"},
+    {"WidthControlCharactersAround", "\x01Width 20\x1F", Probe::Width, "width 75"},
+    {"WidthDelIsNoBlank", "Width 20\x7F", Probe::Width, "error test.txt:3: '20\x7F' is not a valid integer value"},
+    {"WidthHex0x", "Width 0x14", Probe::Width, "width 75"},
+    {"WidthHexDollar", "Width $14", Probe::Width, "width 75"},
+    {"WidthWithUnit", "Width 20mm", Probe::Width, "error test.txt:3: '20mm' is not a valid integer value"},
+    {"WidthAlone", "Width", Probe::Width, "error test.txt:3: '' is not a valid integer value"},
+    {"WidthOneBlank", "Width ", Probe::Width, "error test.txt:3: '' is not a valid integer value"},
+    {"WidthLowerCase", "width 20", Probe::Width, "width 0"},
+    {"WidthNotAtFirstCharacter", "xWidth 20", Probe::Width, "width 0"},
+    {"TextAlone", "Text", Probe::Text, "plain '' at 8"},
+    {"TextOneBlank", "Text ", Probe::Text, "plain '' at 8"},
+    {"TextTwoBlanks", "Text  Hello", Probe::Text, "plain ' Hello' at 8"},
+    {"TextTrailingBlanks", "Text Hello  ", Probe::Text, "plain 'Hello' at 8"},
+    {"TextAnySeparator", "TextHello", Probe::Text, "plain 'ello' at 8"},
+    {"FramedText", "FramedText=Total", Probe::Text, "framed 'Total' at 8"},
+    {"TextSizeGlobalIsNoText", "TextSizeGlobal 12", Probe::Text, "plain '' at 12"},
+    {"TextSizeLocalIsNoText", "TextSizeLocal=12", Probe::Text, "plain '' at 12"},
+    {"TextSizeIsAText", "TextSize 12", Probe::Text, "plain 'ize 12' at 8"},
+    {"PenColorRed", "PenColor RED", Probe::PenColour, "pen 0000FF"},
+    {"PenColorLowerCase", "PenColor red", Probe::PenColour, "pen 000000"},
+    {"PenColorTrailingBlank", "PenColor RED ", Probe::PenColour, "pen 0000FF"},
+    {"PenColorTwoBlanks", "PenColor  RED", Probe::PenColour, "pen 000000"},
+    {"PenColorDkGrayIsGray", "PenColor DKGRAY", Probe::PenColour, "pen 808080"},
+    {"NextString", "NextString", Probe::RowEnds, "row ends"},
+    {"NextStringBlanksAround", "  NextString \t", Probe::RowEnds, "row ends"},
+    {"NextStringWithValue", "NextString 1", Probe::RowEnds, "row goes on"},
+    {"NextStringWithSeparator", "NextString=", Probe::RowEnds, "row goes on"},
+    {"NextStringLowerCase", "nextstring", Probe::RowEnds, "row goes on"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Script, KeywordLine, ::testing::ValuesIn(kCommandCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // "BeginReport" and "EndReport" stand alone on their line, blanks around them
-// allowed in every walk.
-class ReportBounds : public ::testing::TestWithParam<bool> {};
+// allowed.
 
-TEST_P(ReportBounds, WholeLineKeywordsWithBlanksAround) {
-  WalkRun run(WalkOptions{.trimLines = GetParam()});
+TEST(ReportBounds, WholeLineKeywordsWithBlanksAround) {
+  WalkRun run;
   run.run(scriptOf({" \tBeginReport\t ", "BeginCell", "Width 20", "  EndReport  ", "Width 30"}));
   EXPECT_EQ(run.pass.reportBegins, 1);
   EXPECT_EQ(run.state.CellWidth, 75);
 }
 
-TEST_P(ReportBounds, KeywordWithMoreOnTheLineIsNoBound) {
-  WalkRun run(WalkOptions{.trimLines = GetParam()});
+TEST(ReportBounds, KeywordWithMoreOnTheLineIsNoBound) {
+  WalkRun run;
   run.run(scriptOf({"BeginReport now", "Width 10", "BeginReport", "EndReport.", "Width 20", "EndReport 1",
                     "Width 30"}));
   EXPECT_EQ(run.pass.reportBegins, 1);
   EXPECT_EQ(run.state.CellWidth, 113);  // 30 mm
 }
 
-TEST_P(ReportBounds, EndReportFirstStopsBeforeAnything) {
-  WalkRun run(WalkOptions{.trimLines = GetParam()});
+TEST(ReportBounds, EndReportFirstStopsBeforeAnything) {
+  WalkRun run;
   run.run(scriptOf({"EndReport", "BeginReport", "BeginCell", "Width 20", "Text a", "EndCell"}));
   EXPECT_EQ(run.pass.reportBegins, 0);
   EXPECT_EQ(run.state.CellWidth, 0);
@@ -133,8 +125,8 @@ TEST_P(ReportBounds, EndReportFirstStopsBeforeAnything) {
   EXPECT_EQ(run.pass.passEnds, 1);
 }
 
-TEST_P(ReportBounds, LinesBeforeBeginReportDoNothing) {
-  WalkRun run(WalkOptions{.trimLines = GetParam()});
+TEST(ReportBounds, LinesBeforeBeginReportDoNothing) {
+  WalkRun run;
   run.run(scriptOf({"BeginCell", "Width 20", "Width x", "EndCell", "BeginReport", "Height 10"}));
   EXPECT_FALSE(run.error);
   EXPECT_EQ(run.state.CellWidth, 0);
@@ -143,8 +135,8 @@ TEST_P(ReportBounds, LinesBeforeBeginReportDoNothing) {
 }
 
 // An ignored value may be anything: these lines are the commands themselves.
-TEST_P(ReportBounds, IgnoredValuesMayBeAnything) {
-  WalkRun run(WalkOptions{.trimLines = GetParam()});
+TEST(ReportBounds, IgnoredValuesMayBeAnything) {
+  WalkRun run;
   run.run(scriptOf({"BeginReport", "BeginCell 3", "Width 10", "Height 10", "ShowFrame yes", "EndCell;"}));
   EXPECT_EQ(run.canvas.drawingLog(), (Log{"rectangle 0,0,38,38", "textOut 2,2 \"\""}));
 }
@@ -160,21 +152,18 @@ TEST(ScriptFile, NulEndsTheScript) {
 TEST(ScriptFile, LineEndsMakeNoDifference) {
   const std::string lines[] = {"BeginReport", "BeginCell", "Width 20", "Height 10", "ShowFrame",
                                "FramedText Hello", "NextString", "EndCell", "BeginCell", "Text a", "EndCell"};
-  auto drawingWith = [&](const std::string& end, bool trimLines) {
+  auto drawingWith = [&](const std::string& end) {
     std::string script;
     for (const std::string& line : lines) script += line + end;
-    WalkRun run(WalkOptions{.trimLines = trimLines});
+    WalkRun run;
     run.run(script);
     return run.canvas.log;
   };
-  const Log expected = drawingWith("\r\n", true);
+  const Log expected = drawingWith("\r\n");
   ASSERT_EQ(testing::drawingCalls(expected),
             (Log{"rectangle 0,0,76,38", "textRect 2,2,74,36 at 2,2 \"Hello\"", "textOut 2,39 \"a\""}));
-  for (bool trimLines : {true, false}) {
-    EXPECT_EQ(drawingWith("\r", trimLines), expected);
-    EXPECT_EQ(drawingWith("\n", trimLines), expected);
-    EXPECT_EQ(drawingWith("\r\n", trimLines), expected);
-  }
+  EXPECT_EQ(drawingWith("\r"), expected);
+  EXPECT_EQ(drawingWith("\n"), expected);
 }
 
 TEST(ScriptFile, TextsDecodedFromWindows1251) {
@@ -196,15 +185,15 @@ TEST(ScriptFile, ByteOrderMarkSelectsUtf8) {
 // Lines longer than the reader keeps (4 MiB).
 const std::string kLongBlanks(5u << 20, ' ');
 
-TEST_P(ReportBounds, LongLineThatIsNoCommandIsPassedOver) {
-  WalkRun run(WalkOptions{.trimLines = GetParam()});
+TEST(ReportBounds, LongLineThatIsNoCommandIsPassedOver) {
+  WalkRun run;
   run.run("BeginReport\nBeginCell\n" + std::string(5u << 20, 'x') + "\nWidth 20\n");
   EXPECT_FALSE(run.error) << run.errorText();
   EXPECT_EQ(run.state.CellWidth, 75);
 }
 
-TEST_P(ReportBounds, EndReportFollowedByLongBlanks) {
-  WalkRun run(WalkOptions{.trimLines = GetParam()});
+TEST(ReportBounds, EndReportFollowedByLongBlanks) {
+  WalkRun run;
   run.run("BeginReport\nBeginCell\nWidth 20\nEndReport" + kLongBlanks + "\r\nWidth 30\n");
   EXPECT_FALSE(run.error) << run.errorText();
   EXPECT_EQ(run.state.CellWidth, 75);
@@ -237,15 +226,13 @@ TEST(ScriptFile, CommandLongerThanTheLimitIsRefusedAtItsLine) {
 
 // Leading blanks beyond the limit are skipped, not kept, so a keyword after
 // them is still found.
-TEST_P(ReportBounds, EndReportAfterLongBlanks) {
-  WalkRun run(WalkOptions{.trimLines = GetParam()});
+TEST(ReportBounds, EndReportAfterLongBlanks) {
+  WalkRun run;
   run.run("BeginReport\nBeginCell\nWidth 20\n" + kLongBlanks + "EndReport\nWidth 30\n");
   EXPECT_FALSE(run.error) << run.errorText();
   EXPECT_EQ(run.state.CellWidth, 75);
 }
 
-INSTANTIATE_TEST_SUITE_P(Script, ReportBounds, ::testing::Values(true, false),
-                         [](const auto& info) { return info.param ? "Trimmed" : "AsRead"; });
 
 // The vocabularies: whole value, exact case.
 struct ColourCase {

@@ -8,6 +8,7 @@
 
 #include "engine/line_stops.h"
 #include "engine/script_reader.h"
+#include "tests/unit/support/memory_source.h"
 
 namespace cellprint {
 namespace {

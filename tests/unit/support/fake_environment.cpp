@@ -1,6 +1,9 @@
 #include "tests/unit/support/fake_environment.h"
 
-#include "engine/report_error.h"
+#include <QFile>
+
+#include "surface/report_error.h"
+#include "tests/unit/support/memory_source.h"
 #include "tests/unit/support/recording_canvas.h"
 
 namespace cellprint::testing {
@@ -13,6 +16,12 @@ void FakeEnvironment::addBitmap(const QString& name, int width, int height) {
 void FakeEnvironment::removeFile(const QString& name) {
   files_.erase(name);
   bitmaps_.erase(name);
+}
+
+std::unique_ptr<ByteSource> FakeEnvironment::openScript(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) throw ReportError(QStringLiteral("Cannot open file %1").arg(path));
+  return memorySource(file.readAll().toStdString());
 }
 
 std::unique_ptr<Bitmap> FakeEnvironment::loadBitmap(const QString& path, bool transparent) {

@@ -12,9 +12,10 @@
 
 namespace cellprint::testing {
 
-// The world as a pass sees it, made up: files that exist, bitmaps that load,
-// and the messages the user would have been shown.
-class FakeEnvironment final : public PassEnvironment {
+// The world as a pass sees it, made up: pictures that exist, bitmaps that
+// load, and the messages the user would have been shown. Scripts are read
+// from the real files tests write.
+class FakeEnvironment final : public FileSystem, public BitmapLoader, public MessageSink {
  public:
   // A file that exists but is no bitmap: loading it fails.
   void addFile(const QString& name) { files_.insert(name); }
@@ -23,10 +24,15 @@ class FakeEnvironment final : public PassEnvironment {
   void removeFile(const QString& name);
 
   bool fileExists(const QString& path) override { return files_.contains(path); }
+  // The whole file at once; "Cannot open file PATH" when it cannot be read.
+  std::unique_ptr<ByteSource> openScript(const QString& path) override;
   // Throws "Cannot open file NAME" for a file that does not exist and
   // "Bitmap image is not valid" for one that is no bitmap.
   std::unique_ptr<Bitmap> loadBitmap(const QString& path, bool transparent) override;
   void showMessage(const QString& text, const Place& place) override;
+
+  // Every role of a pass's environment played by this one.
+  operator PassEnvironment() { return PassEnvironment{*this, *this, *this}; }
 
   // Each message as "FILE:LINE: text", or the text alone without a place.
   std::vector<std::string> messages;

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/report_error.h"
+#include "surface/report_error.h"
 #include "surface/printer.h"
 #include "tests/unit/support/recording_canvas.h"
 

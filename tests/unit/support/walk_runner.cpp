@@ -1,7 +1,7 @@
 #include "tests/unit/support/walk_runner.h"
 
-#include "engine/byte_source.h"
 #include "engine/report_walk.h"
+#include "tests/unit/support/memory_source.h"
 
 namespace cellprint::testing {
 
@@ -26,12 +26,9 @@ void WalkRun::run(const std::string& script, const QString& fileName) {
   state.PixelsPerInchX = options.pixelsPerInch;
   state.PixelsPerInchY = options.pixelsPerInch;
   state.PageHeight = options.pageHeight;
-  WalkSettings settings;
-  settings.fileName = fileName;
-  settings.trimLines = options.trimLines;
   error.reset();
   try {
-    runWalkOver(memorySource(script), settings, state, pass, environment);
+    runWalkOver(memorySource(script), ScriptSource{fileName}, state, pass, environment);
   } catch (const ReportError& e) {
     error = e;
   }

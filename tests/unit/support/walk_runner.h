@@ -8,7 +8,7 @@
 
 #include "engine/interpreter_state.h"
 #include "engine/pass_hooks.h"
-#include "engine/report_error.h"
+#include "surface/report_error.h"
 #include "tests/unit/support/fake_environment.h"
 #include "tests/unit/support/recording_canvas.h"
 
@@ -41,7 +41,6 @@ class TestPass final : public PassHooks {
 };
 
 struct WalkOptions {
-  bool trimLines = true;
   int pixelsPerInch = 96;  // both directions
   int pageHeight = 1000000;
   bool withCanvas = true;  // false: no surface, cells are not drawn (as in a count)

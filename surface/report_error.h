@@ -4,7 +4,7 @@
 
 #include <QString>
 
-#include "surface/pass_environment.h"
+#include "surface/messages.h"
 
 namespace cellprint {
 

@@ -31,4 +31,12 @@ class QtBitmap final : public Bitmap {
 // ReportError "Cannot open file NAME" or "Bitmap image is not valid".
 std::unique_ptr<QtBitmap> loadQtBitmap(const QString& path, bool transparent);
 
+// The loader the passes see, for pictures drawn with the Qt canvas.
+class QtBitmapLoader final : public BitmapLoader {
+ public:
+  std::unique_ptr<Bitmap> loadBitmap(const QString& path, bool transparent) override {
+    return loadQtBitmap(path, transparent);
+  }
+};
+
 }  // namespace cellprint

@@ -1,10 +1,10 @@
-#include "surface/qt_bitmap_loader.h"
+#include "qt/qt_bitmap.h"
 
 #include <QBuffer>
 #include <QImageReader>
 
-#include "engine/report_error.h"
-#include "surface/bmp_check.h"
+#include "surface/report_error.h"
+#include "qt/bmp_check.h"
 
 namespace cellprint {
 

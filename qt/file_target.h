@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include <QFile>
 #include <QImage>
@@ -10,8 +11,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "qt/qt_canvas.h"
 #include "surface/printer.h"
-#include "surface/qt_canvas.h"
 
 namespace cellprint {
 
@@ -23,7 +24,8 @@ class FileTargetPrinter : public Printer {
   enum class Kind { Pdf, Png };
   static constexpr int kDefaultDpi = 600;
 
-  FileTargetPrinter(Kind kind, QString path, QPageSize paper = QPageSize(QPageSize::A4), int dpi = kDefaultDpi);
+  // Without a paper or resolution: A4 at 600 dpi.
+  FileTargetPrinter(Kind kind, QString path, std::optional<QPageSize> paper = {}, std::optional<int> dpi = {});
   ~FileTargetPrinter() override;
 
   int pixelsPerInchX() const override { return dpi_; }

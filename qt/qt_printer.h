@@ -7,7 +7,7 @@
 #include <QString>
 
 #include "surface/printer.h"
-#include "surface/qt_canvas.h"
+#include "qt/qt_canvas.h"
 
 class QPrinterInfo;
 

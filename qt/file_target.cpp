@@ -1,4 +1,4 @@
-#include "surface/file_target.h"
+#include "qt/file_target.h"
 
 #include <cmath>
 
@@ -7,7 +7,7 @@
 #include <QPageLayout>
 #include <QSize>
 
-#include "engine/report_error.h"
+#include "surface/report_error.h"
 
 namespace cellprint {
 namespace {
@@ -18,8 +18,12 @@ namespace {
 
 }  // namespace
 
-FileTargetPrinter::FileTargetPrinter(Kind kind, QString path, QPageSize paper, int dpi)
-    : kind_(kind), path_(std::move(path)), paper_(std::move(paper)), dpi_(dpi), canvas_(dpi) {}
+FileTargetPrinter::FileTargetPrinter(Kind kind, QString path, std::optional<QPageSize> paper, std::optional<int> dpi)
+    : kind_(kind),
+      path_(std::move(path)),
+      paper_(paper.value_or(QPageSize(QPageSize::A4))),
+      dpi_(dpi.value_or(kDefaultDpi)),
+      canvas_(dpi_) {}
 
 FileTargetPrinter::~FileTargetPrinter() { abortDoc(); }
 

@@ -7,7 +7,7 @@
 #include <QImage>
 #include <QPainter>
 
-#include "surface/settings_canvas.h"
+#include "qt/settings_canvas.h"
 
 namespace cellprint {
 
@@ -62,13 +62,11 @@ class QtCanvas : public SettingsCanvas {
   bool painterHasFont_ = false;
 };
 
-// A 57 x 25 scratch image at screen resolution, for the pages a single-page
-// print or a preview does not show: cells are laid out and measured there,
-// and nothing is painted.
+// The scratch surface at screen resolution, for the pages a single-page print
+// or a preview does not show: cells are laid out and measured there, and
+// nothing is painted.
 class ScratchCanvas : public QtCanvas {
  public:
-  static constexpr int kWidth = 57;
-  static constexpr int kHeight = 25;
   explicit ScratchCanvas(int screenDpi = 96) : QtCanvas(screenDpi) {}
 };
 

@@ -1,11 +1,11 @@
-#include "surface/qt_printer.h"
+#include "qt/qt_printer.h"
 
 #include <QPageLayout>
 #include <QPrinterInfo>
 
 #include <cups/cups.h>
 
-#include "engine/report_error.h"
+#include "surface/report_error.h"
 
 namespace cellprint {
 

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <memory>
+
 #include <QImage>
 #include <QPainter>
 
+#include "qt/qt_canvas.h"
 #include "surface/page_image.h"
-#include "surface/qt_canvas.h"
 
 namespace cellprint {
 
@@ -28,10 +30,13 @@ class QtPageImage final : public PageImage {
 class QtPageImageMaker final : public PageImageMaker {
  public:
   explicit QtPageImageMaker(int screenDpi) : screenDpi_(screenDpi) {}
-  std::unique_ptr<PageImage> make(int width, int height) override;
+  PageImage& make(int width, int height) override;
+  // The image made last, if any.
+  QtPageImage* lastImage() { return image_.get(); }
 
  private:
   int screenDpi_;
+  std::unique_ptr<QtPageImage> image_;
 };
 
 }  // namespace cellprint

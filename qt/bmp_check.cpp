@@ -1,4 +1,4 @@
-#include "surface/bmp_check.h"
+#include "qt/bmp_check.h"
 
 #include <unistd.h>
 
@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <bit>
 
-#include "engine/byte_source.h"
-#include "engine/report_error.h"
+#include "qt/disk_files.h"
+#include "surface/report_error.h"
 
 namespace cellprint {
 namespace {

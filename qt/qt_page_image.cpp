@@ -1,8 +1,8 @@
-#include "surface/qt_page_image.h"
+#include "qt/qt_page_image.h"
 
 #include <cmath>
 
-#include "engine/report_error.h"
+#include "surface/report_error.h"
 
 namespace cellprint {
 namespace {
@@ -34,12 +34,13 @@ const QImage& QtPageImage::finishedImage() {
   return image_;
 }
 
-std::unique_ptr<PageImage> QtPageImageMaker::make(int width, int height) {
+PageImage& QtPageImageMaker::make(int width, int height) {
   if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) {
     throw ReportError(QStringLiteral("A page image of %1 x %2 pixels cannot be made").arg(width).arg(height));
   }
-  auto image = std::make_unique<QtPageImage>(width, height, screenDpi_);
-  return image;
+  image_.reset();  // the old image goes before the new one is made
+  image_ = std::make_unique<QtPageImage>(width, height, screenDpi_);
+  return *image_;
 }
 
 }  // namespace cellprint

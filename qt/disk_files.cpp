@@ -1,16 +1,16 @@
-#include "engine/byte_source.h"
+#include "qt/disk_files.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
 #include <QFile>
+#include <QFileInfo>
 
-#include "engine/report_error.h"
+#include "surface/report_error.h"
 
 namespace cellprint {
 namespace {
@@ -37,21 +37,6 @@ class FileSource final : public ByteSource {
   QString path_;
 };
 
-class MemorySource final : public ByteSource {
- public:
-  explicit MemorySource(std::string bytes) : bytes_(std::move(bytes)) {}
-  std::size_t read(char* buffer, std::size_t size) override {
-    std::size_t n = std::min(size, bytes_.size() - offset_);
-    std::memcpy(buffer, bytes_.data() + offset_, n);
-    offset_ += n;
-    return n;
-  }
-
- private:
-  std::string bytes_;
-  std::size_t offset_ = 0;
-};
-
 }  // namespace
 
 int openForReading(const QString& path) {
@@ -68,14 +53,16 @@ int openForReading(const QString& path) {
   return fd;
 }
 
-std::unique_ptr<ByteSource> openFileSource(const QString& path) {
+bool DiskFiles::fileExists(const QString& path) {
+  if (path.isEmpty()) return false;
+  const QFileInfo info(path);
+  return info.exists() && !info.isDir();
+}
+
+std::unique_ptr<ByteSource> DiskFiles::openScript(const QString& path) {
   const int fd = openForReading(path);
   if (fd < 0) throw ReportError(QStringLiteral("Cannot open file %1").arg(path));
   return std::make_unique<FileSource>(fd, path);
-}
-
-std::unique_ptr<ByteSource> memorySource(std::string bytes) {
-  return std::make_unique<MemorySource>(std::move(bytes));
 }
 
 }  // namespace cellprint

@@ -1,4 +1,4 @@
-#include "surface/qt_canvas.h"
+#include "qt/qt_canvas.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,7 +7,7 @@
 
 #include <QFontMetrics>
 
-#include "surface/qt_bitmap_loader.h"
+#include "qt/qt_bitmap.h"
 
 namespace cellprint {
 namespace {

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <optional>
+
+#include <QString>
+
+#include "engine/script_source.h"
+#include "surface/printer.h"
+
+namespace cellprint {
+
+// Where a job's pages go.
+struct PrinterRequest {
+  enum class Kind {
+    SystemDefault,  // the system's default CUPS destination, else the PDF beside the script
+    Queue,          // the CUPS destination named in target
+    PdfFile,        // one PDF at target
+    PngFiles,       // one PNG a page; target holds %d for the page number
+  };
+  Kind kind = Kind::SystemDefault;
+  QString target;
+  // Paper and resolution of the files (--pdf, --png and the PDF beside the
+  // script); none gives the files' own A4 at 600 dpi.
+  std::optional<QString> paperName;
+  std::optional<int> dpi;
+
+  bool toFiles() const { return kind == Kind::PdfFile || kind == Kind::PngFiles; }
+};
+
+// What a run is asked to do with its script.
+enum class JobKind {
+  Print,       // the report's pages: printed at once with -p, else prepared in the window
+  Count,       // the number of pages on standard output
+  PreviewPng,  // the preview's page image as a PNG file
+};
+
+// One description of what to run, built by the command line and kept by the
+// window: the script, where the pages go, the orientation and the page.
+struct Job {
+  JobKind kind = JobKind::Print;
+  ScriptSource script;                     // the last -f, read in --encoding
+  PrinterRequest printer;
+  std::optional<Orientation> orientation;  // the last -o that names one; none keeps the printer's own
+  std::optional<int> page;                 // print or preview this page alone
+  bool printNow = false;                   // -p
+  bool deleteAfterPrint = false;           // -d: remove the script once it printed
+  QString previewImage;                    // where --preview-png writes the page image
+};
+
+}  // namespace cellprint
