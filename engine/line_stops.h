@@ -13,7 +13,9 @@ namespace cellprint {
 constexpr bool isLineStop(char c) { return c == '\n' || c == '\r' || c == '\0'; }
 
 // A byte that ends a line, given the byte before it: a CR, a NUL, or an LF
-// that is not the second half of a CR LF pair.
+// that is not the second half of a CR LF pair. The masks below follow this
+// rule; ScriptReader::lineStartAfter follows it for where the next line
+// starts, skipping the LF of a CR LF pair.
 constexpr bool endsLine(char before, char c) { return c == '\r' || c == '\0' || (c == '\n' && before != '\r'); }
 
 constexpr std::size_t kStopBlockBytes = 64;

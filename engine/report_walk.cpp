@@ -24,7 +24,7 @@ bool prepareOverlong(WalkContext& context, const ScriptLine& line, std::size_t l
     text = line.text;
     return true;
   }
-  if (context.state.ReportBegun > 0 && matchesAnyKeyword(line.text)) {
+  if (context.state.ReportBegun > 0 && !findKeyword(line.text).empty()) {
     throw ReportError(QStringLiteral("line is longer than %1 bytes, too long for a command").arg(limit),
                       context.place());
   }

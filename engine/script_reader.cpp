@@ -104,8 +104,8 @@ bool ScriptReader::refill(ScriptLine& line) {
       return true;
     }
     if (lineFeedMayFollow_) {
-      lineFeedMayFollow_ = false;
-      if (data_[pos_] == '\n') ++pos_;
+      // The last line ended at a CR that was the last byte read then.
+      pos_ = lineStartAfter('\r', data_, pos_, end_, lineFeedMayFollow_);
     }
     loadBlock(std::max(known, pos_));
     while (endBits_ == 0 && block_ + kStopBlockBytes < end_) loadBlock(block_ + kStopBlockBytes);
@@ -135,12 +135,12 @@ std::span<const std::string_view> ScriptReader::nextLines() {
     const char c = base[stop];
     const std::size_t length = stop - pos;
     if (c == '\0' || length > maxLineBytes) break;
-    const bool cr = c == '\r';
-    if (cr && stop + 1 == end) break;
+    bool lineFeedMayFollow;
+    const std::size_t next = lineStartAfter(c, base, stop + 1, end, lineFeedMayFollow);
+    if (lineFeedMayFollow) break;
     bits &= bits - 1;
     *out++ = std::string_view(base + pos, length);
-    // After CR LF the next line starts past the LF, which the masks leave out.
-    pos = stop + 1 + static_cast<std::size_t>(cr & (base[stop + 1] == '\n'));
+    pos = next;
   }
   const std::size_t count = static_cast<std::size_t>(out - batch_.data());
   pos_ = pos;
@@ -170,13 +170,7 @@ void ScriptReader::continueAfter(char stop) {
     finish();
     return;
   }
-  if (stop == '\r') {
-    if (pos_ == end_) {
-      lineFeedMayFollow_ = true;
-    } else if (data_[pos_] == '\n') {
-      ++pos_;
-    }
-  }
+  pos_ = lineStartAfter(stop, data_, pos_, end_, lineFeedMayFollow_);
   loadBlock(pos_);
 }
 

@@ -69,6 +69,25 @@ class ScriptReader {
   std::size_t maxLineBytes() const { return maxLineBytes_; }
 
  private:
+  // Where the next line starts after a line end, in one place for the whole
+  // reader: `ended` is the byte that ended the line and `next` the place right
+  // after it. An LF right after a CR belongs to the same line end, so the next
+  // line starts past it (endsLine in line_stops.h marks no line end at such an
+  // LF, for the same rule). When the CR is the last byte read, whether an LF
+  // follows is not known yet: the next line starts right after the CR, and
+  // lineFeedMayFollow is set to ask again, with the CR as `ended`, once more
+  // bytes are read. Reads base[next], a blank when next is the end of the
+  // bytes read.
+  static std::size_t lineStartAfter(char ended, const char* base, std::size_t next, std::size_t end,
+                                    bool& lineFeedMayFollow) {
+    if (ended != '\r') {
+      lineFeedMayFollow = false;
+      return next;
+    }
+    lineFeedMayFollow = next == end;
+    return next + static_cast<std::size_t>(base[next] == '\n');
+  }
+
   // Ends the line at the lowest line end left in endBits_.
   bool takeLine(ScriptLine& line) {
     const char* base = data_;
@@ -84,14 +103,7 @@ class ScriptReader {
     line.overlong = false;
     line.tailBlank = false;
     line.leadingBlanks = 0;
-    pos_ = stop + 1;
-    if (c == '\r') {
-      if (pos_ == end_) {
-        lineFeedMayFollow_ = true;  // decided when more bytes are read
-      } else if (base[pos_] == '\n') {
-        ++pos_;  // the LF of a CR LF pair, which the masks leave out
-      }
-    }
+    pos_ = lineStartAfter(c, base, stop + 1, end_, lineFeedMayFollow_);
     return true;
   }
 

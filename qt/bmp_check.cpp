@@ -142,23 +142,28 @@ std::vector<bool> walkRunLength(const QByteArray& bytes, std::int64_t start, int
   return written;
 }
 
-}  // namespace
+// What the headers say, as far as the later steps need it.
+struct BmpHeader {
+  std::int64_t pixelOffset = 0;  // where the file header puts the pixels
+  std::uint32_t headerSize = 0;  // the info header's, which tells its kind
+  std::int64_t width = 0;
+  std::int64_t height = 0;  // as stored: negative when the rows run from the top
+  std::uint32_t planes = 0;
+  int bitCount = 0;
+  std::uint32_t compression = kRgb;
+  std::uint32_t coloursUsed = 0;
 
-bool CheckedBmp::monochrome() const {
-  return bitCount == 1 && palette.size() == 2 && palette[0] == qRgb(0, 0, 0) &&
-         palette[1] == qRgb(255, 255, 255);
-}
+  bool topDown() const { return height < 0; }
+  std::int64_t rows() const { return topDown() ? -height : height; }
+  bool runLength() const { return compression == kRle8 || compression == kRle4; }
+  // The plain info header keeps the three bit-field masks after itself.
+  std::int64_t maskBytes() const { return compression == kBitFields && headerSize == kInfoHeader ? 12 : 0; }
+};
 
-CheckedBmp checkBmp(QIODevice& device) {
-  CheckedBmp out;
-  QByteArray& bytes = out.bytes;
-
-  // File header and the info header's size.
-  if (!fillTo(device, bytes, kFileHeaderSize + 4)) refuse();
-  if (bytes.at(0) != 'B' || bytes.at(1) != 'M') refuse();
-  const std::int64_t pixelOffset = u32At(bytes, 10);
-  const std::uint32_t headerSize = u32At(bytes, kFileHeaderSize);
-  switch (headerSize) {
+// The info header kinds Qt's reader takes. Among those it does not is the
+// 16-byte short OS/2 2.x header.
+bool knownInfoHeader(std::uint32_t size) {
+  switch (size) {
     case kCoreHeader:
     case kInfoHeader:
     case kV2Header:
@@ -166,52 +171,58 @@ CheckedBmp checkBmp(QIODevice& device) {
     case kOs2Header:
     case kV4Header:
     case kV5Header:
-      break;
+      return true;
     default:
-      // Among others the 16-byte short OS/2 2.x header, which Qt's reader
-      // does not take.
-      refuse();
+      return false;
   }
-  if (!fillTo(device, bytes, kFileHeaderSize + headerSize)) refuse();
+}
 
-  std::int64_t width = 0;
-  std::int64_t height = 0;
-  std::uint32_t planes = 0;
-  std::uint32_t compression = kRgb;
-  std::uint32_t coloursUsed = 0;
-  if (headerSize == kCoreHeader) {
-    width = u16At(bytes, 18);
-    height = u16At(bytes, 20);
-    planes = u16At(bytes, 22);
-    out.bitCount = static_cast<int>(u16At(bytes, 24));
+// Reads the file header and the whole info header, and takes their fields;
+// the fields are checked by the steps after this one.
+BmpHeader readHeaders(QIODevice& device, QByteArray& bytes) {
+  if (!fillTo(device, bytes, kFileHeaderSize + 4)) refuse();
+  if (bytes.at(0) != 'B' || bytes.at(1) != 'M') refuse();
+  BmpHeader header;
+  header.pixelOffset = u32At(bytes, 10);
+  header.headerSize = u32At(bytes, kFileHeaderSize);
+  if (!knownInfoHeader(header.headerSize)) refuse();
+  if (!fillTo(device, bytes, kFileHeaderSize + header.headerSize)) refuse();
+
+  if (header.headerSize == kCoreHeader) {
+    header.width = u16At(bytes, 18);
+    header.height = u16At(bytes, 20);
+    header.planes = u16At(bytes, 22);
+    header.bitCount = static_cast<int>(u16At(bytes, 24));
     // The sides are unsigned 16-bit numbers here; past 32767 readers
     // disagree on their sign.
-    if (width > 0x7FFF || height > 0x7FFF) refuse();
+    if (header.width > 0x7FFF || header.height > 0x7FFF) refuse();
   } else {
-    width = static_cast<std::int32_t>(u32At(bytes, 18));
-    height = static_cast<std::int32_t>(u32At(bytes, 22));
-    planes = u16At(bytes, 26);
-    out.bitCount = static_cast<int>(u16At(bytes, 28));
-    compression = u32At(bytes, 30);
-    coloursUsed = u32At(bytes, 46);
+    header.width = static_cast<std::int32_t>(u32At(bytes, 18));
+    header.height = static_cast<std::int32_t>(u32At(bytes, 22));
+    header.planes = u16At(bytes, 26);
+    header.bitCount = static_cast<int>(u16At(bytes, 28));
+    header.compression = u32At(bytes, 30);
+    header.coloursUsed = u32At(bytes, 46);
   }
-  const int bitCount = out.bitCount;
-  if (planes != 1) refuse();
-  if (bitCount != 1 && bitCount != 4 && bitCount != 8 && bitCount != 16 && bitCount != 24 &&
-      bitCount != 32)
-    refuse();
+  return header;
+}
 
-  // Size: a negative height stores the rows from the top.
-  if (width <= 0 || height == 0) refuse();
-  const bool topDown = height < 0;
-  const std::int64_t rows = topDown ? -height : height;
-  if (width > kMaxBitmapSide || rows > kMaxBitmapSide || width * rows > kMaxBitmapPixels) refuse();
-  out.width = static_cast<int>(width);
-  out.height = static_cast<int>(rows);
+// One plane, a bit count Qt decodes, and a size within our limits, so that
+// Qt never allocates for a picture bigger than we accept.
+void checkFormat(const BmpHeader& header) {
+  const int bitCount = header.bitCount;
+  if (header.planes != 1) refuse();
+  if (bitCount != 1 && bitCount != 4 && bitCount != 8 && bitCount != 16 && bitCount != 24 && bitCount != 32) refuse();
+  if (header.width <= 0 || header.height == 0) refuse();
+  const std::int64_t rows = header.rows();
+  if (header.width > kMaxBitmapSide || rows > kMaxBitmapSide || header.width * rows > kMaxBitmapPixels) refuse();
+}
 
-  // Compression: only what Qt decodes, and only with its own bit count.
-  std::int64_t maskBytes = 0;
-  switch (compression) {
+// Only the compressions Qt decodes, each with its own bit count, and run
+// lengths only with the rows stored from the bottom.
+void checkCompression(const BmpHeader& header) {
+  const int bitCount = header.bitCount;
+  switch (header.compression) {
     case kRgb:
       break;
     case kRle8:
@@ -222,65 +233,103 @@ CheckedBmp checkBmp(QIODevice& device) {
       break;
     case kBitFields:
       // In an OS/2 2.x header the same number means Huffman coding.
-      if ((bitCount != 16 && bitCount != 32) || headerSize == kOs2Header) refuse();
-      // The plain info header keeps its three masks after itself.
-      if (headerSize == kInfoHeader) maskBytes = 12;
+      if ((bitCount != 16 && bitCount != 32) || header.headerSize == kOs2Header) refuse();
       break;
     default:
       // JPEG, PNG, alpha bit fields, OS/2 24-bit run lengths.
       refuse();
   }
-  out.runLength = compression == kRle8 || compression == kRle4;
-  if (out.runLength && topDown) refuse();
+  if (header.runLength() && header.topDown()) refuse();
+}
 
-  // Masks and colour table; the pixels must start after both.
-  const std::int64_t tableStart = kFileHeaderSize + headerSize + maskBytes;
-  const std::int64_t entrySize = headerSize == kCoreHeader ? 3 : 4;
-  std::int64_t colours = coloursUsed;
+// The colour table's entries as colours: three bytes each after a core
+// header, four after the others, blue first.
+QList<QRgb> paletteOf(const QByteArray& bytes, std::int64_t tableStart, std::int64_t colours, std::int64_t entrySize) {
+  QList<QRgb> palette;
+  palette.reserve(colours);
+  for (std::int64_t i = 0; i < colours; ++i) {
+    const auto* entry = reinterpret_cast<const uchar*>(bytes.constData()) + tableStart + i * entrySize;
+    palette.append(qRgb(entry[2], entry[1], entry[0]));
+  }
+  return palette;
+}
+
+// Reads the masks and the colour table, which must both end before the
+// pixels, and skips what lies between them and the pixels. Returns where the
+// pixels start in the bytes kept, which the file header is changed to say.
+std::int64_t readColourTable(QIODevice& device, const BmpHeader& header, CheckedBmp& out) {
+  QByteArray& bytes = out.bytes;
+  const int bitCount = header.bitCount;
+  const std::int64_t tableStart = kFileHeaderSize + header.headerSize + header.maskBytes();
+  const std::int64_t entrySize = header.headerSize == kCoreHeader ? 3 : 4;
+  std::int64_t colours = header.coloursUsed;
   if (bitCount <= 8) {
     if (colours == 0) colours = std::int64_t{1} << bitCount;
     if (colours > 256) refuse();
   }
   const std::int64_t tableEnd = tableStart + colours * entrySize;
-  if (pixelOffset < tableEnd) refuse();
+  if (header.pixelOffset < tableEnd) refuse();
   // Above 8 bits per pixel a table is only a hint that nobody reads, so
   // only its extent matters.
   const std::int64_t keepUpTo = bitCount <= 8 ? tableEnd : tableStart;
   if (!fillTo(device, bytes, keepUpTo)) refuse();
-  if (compression == kBitFields) checkMasks(bytes, bitCount, headerSize >= kV3Header);
-  if (bitCount <= 8) {
-    out.palette.reserve(colours);
-    for (std::int64_t i = 0; i < colours; ++i) {
-      const auto* entry =
-          reinterpret_cast<const uchar*>(bytes.constData()) + tableStart + i * entrySize;
-      out.palette.append(qRgb(entry[2], entry[1], entry[0]));
-    }
-  }
+  if (header.compression == kBitFields) checkMasks(bytes, bitCount, header.headerSize >= kV3Header);
+  if (bitCount <= 8) out.palette = paletteOf(bytes, tableStart, colours, entrySize);
 
   // Skip whatever lies between the table and the pixels (an unread table,
   // a colour profile, a gap) without keeping it; Qt then finds the pixels
   // right after what it keeps.
-  const std::int64_t gap = pixelOffset - keepUpTo;
+  const std::int64_t gap = header.pixelOffset - keepUpTo;
   if (gap > 0 && device.skip(gap) != gap) refuse();
   putU32At(bytes, 10, static_cast<std::uint32_t>(keepUpTo));
+  return keepUpTo;
+}
 
-  if (!out.runLength) {
-    const std::int64_t rowBytes = (width * bitCount + 31) / 32 * 4;
-    const std::int64_t pixelBytes = rowBytes * rows;
-    if (!device.isSequential() && device.size() - device.pos() < pixelBytes) refuse();
-    if (!fillTo(device, bytes, keepUpTo + pixelBytes)) refuse();
-    return out;
+// Plain rows, each padded to four bytes: all of them must be there. A file
+// of known size that is too short is refused before its rows are read.
+void readRows(QIODevice& device, const BmpHeader& header, std::int64_t pixelStart, QByteArray& bytes) {
+  const std::int64_t rowBytes = (header.width * header.bitCount + 31) / 32 * 4;
+  const std::int64_t pixelBytes = rowBytes * header.rows();
+  if (!device.isSequential() && device.size() - device.pos() < pixelBytes) refuse();
+  if (!fillTo(device, bytes, pixelStart + pixelBytes)) refuse();
+}
+
+// A run-length stream, walked for the pixels it writes. It takes at most two
+// bytes a pixel, plus an end of line a row and the end of bitmap; an encoder
+// writes no more than that. Whatever comes later is left unread, for Qt's
+// reader as for the walk.
+void readRunLength(QIODevice& device, const BmpHeader& header, std::int64_t pixelStart, CheckedBmp& out) {
+  const std::int64_t rows = header.rows();
+  const std::int64_t streamBound = 2 * header.width * rows + 2 * rows + 2;
+  fillTo(device, out.bytes, pixelStart + streamBound);
+  if (out.bytes.size() <= pixelStart) refuse();
+  out.written = walkRunLength(out.bytes, pixelStart, out.width, out.height, header.compression == kRle4);
+  // An empty list says that the stream writes every pixel.
+  if (std::find(out.written.begin(), out.written.end(), false) == out.written.end()) out.written.clear();
+}
+
+}  // namespace
+
+bool CheckedBmp::monochrome() const {
+  return bitCount == 1 && palette.size() == 2 && palette[0] == qRgb(0, 0, 0) &&
+         palette[1] == qRgb(255, 255, 255);
+}
+
+CheckedBmp checkBmp(QIODevice& device) {
+  CheckedBmp out;
+  const BmpHeader header = readHeaders(device, out.bytes);
+  checkFormat(header);
+  checkCompression(header);
+  out.bitCount = header.bitCount;
+  out.width = static_cast<int>(header.width);
+  out.height = static_cast<int>(header.rows());
+  out.runLength = header.runLength();
+  const std::int64_t pixelStart = readColourTable(device, header, out);
+  if (out.runLength) {
+    readRunLength(device, header, pixelStart, out);
+  } else {
+    readRows(device, header, pixelStart, out.bytes);
   }
-
-  // A run-length stream takes at most two bytes a pixel, plus an end of
-  // line a row and the end of bitmap; an encoder writes no more than that.
-  // Whatever comes later is left unread, for Qt's reader as for the walk.
-  const std::int64_t streamBound = 2 * width * rows + 2 * rows + 2;
-  fillTo(device, bytes, keepUpTo + streamBound);
-  if (bytes.size() <= keepUpTo) refuse();
-  out.written = walkRunLength(bytes, keepUpTo, out.width, out.height, compression == kRle4);
-  if (std::find(out.written.begin(), out.written.end(), false) == out.written.end())
-    out.written.clear();
   return out;
 }
 

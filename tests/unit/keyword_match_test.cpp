@@ -96,8 +96,8 @@ TEST(KeywordMatch, AgreesWithTheRulesForEveryKeywordAndItsNeighbours) {
     std::memcpy(exact.get(), line.data(), line.size());
     const std::string_view view(exact.get(), line.size());
     const std::string_view expected = keywordByTheRules(view);
-    EXPECT_EQ(keywordOf(view), expected) << "'" << line << "'";
-    EXPECT_EQ(matchesAnyKeyword(view), !expected.empty()) << "'" << line << "'";
+    EXPECT_EQ(findKeyword(view), expected) << "'" << line << "'";
+    EXPECT_EQ(!findKeyword(view).empty(), !expected.empty()) << "'" << line << "'";
     commands += !expected.empty();
   }
   EXPECT_GT(commands, 300) << "the lines must reach every keyword";
@@ -124,7 +124,7 @@ TEST(KeywordMatch, LongKeywordsNeedTheirLastBytes) {
       {"NoTransparent", "NoTransparent"},
       {"NoTransparenT", ""},
   };
-  for (const auto& c : cases) EXPECT_EQ(keywordOf(c.line), c.keyword) << "'" << c.line << "'";
+  for (const auto& c : cases) EXPECT_EQ(findKeyword(c.line), c.keyword) << "'" << c.line << "'";
 }
 
 }  // namespace
