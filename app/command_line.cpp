@@ -104,23 +104,23 @@ QString readLongOption(Reading& reading, const QStringList& arguments, qsizetype
   return option->apply(reading, arguments[++i]);
 }
 
-// The job the whole line asks for: the original options read to their end
+// The job the whole line asks for: the short options read to their end
 // (the last -f names the script, and -f as the last word names none; the last
 // -o that names an orientation holds) and the one place the pages go.
 QString settleJob(Reading& reading) {
   Job& job = reading.line.job;
-  for (const OriginalOption& option : reading.line.originals) {
+  for (const ShortOption& option : reading.line.shortOptions) {
     switch (option.kind) {
-      case OriginalOption::Kind::File:
+      case ShortOption::Kind::File:
         job.script.path = option.value;
         break;
-      case OriginalOption::Kind::Orientation:
+      case ShortOption::Kind::Orientation:
         if (auto orientation = orientationFromValue(option.value)) job.orientation = orientation;
         break;
-      case OriginalOption::Kind::Delete:
+      case ShortOption::Kind::Delete:
         job.deleteAfterPrint = true;
         break;
-      case OriginalOption::Kind::Print:
+      case ShortOption::Kind::Print:
         job.printNow = true;
         break;
     }
@@ -153,20 +153,20 @@ QString settleJob(Reading& reading) {
 
 ParsedCommandLine parseCommandLine(const QStringList& arguments) {
   Reading reading;
-  std::vector<OriginalOption>& originals = reading.line.originals;
+  std::vector<ShortOption>& shortOptions = reading.line.shortOptions;
   for (qsizetype i = 0; i < arguments.size(); ++i) {
     const QString& word = arguments[i];
     if (word.startsWith(QLatin1String("--")) && word.size() > 2) {
       const QString error = readLongOption(reading, arguments, i);
       if (!error.isEmpty()) return ParsedCommandLine{std::move(reading.line), error};
     } else if (word == QLatin1String("-f")) {
-      originals.push_back({OriginalOption::Kind::File, nextOrEmpty(arguments, i)});
+      shortOptions.push_back({ShortOption::Kind::File, nextOrEmpty(arguments, i)});
     } else if (word == QLatin1String("-o")) {
-      originals.push_back({OriginalOption::Kind::Orientation, nextOrEmpty(arguments, i)});
+      shortOptions.push_back({ShortOption::Kind::Orientation, nextOrEmpty(arguments, i)});
     } else if (word == QLatin1String("-d")) {
-      originals.push_back({OriginalOption::Kind::Delete, {}});
+      shortOptions.push_back({ShortOption::Kind::Delete, {}});
     } else if (word == QLatin1String("-p")) {
-      originals.push_back({OriginalOption::Kind::Print, {}});
+      shortOptions.push_back({ShortOption::Kind::Print, {}});
     }
   }
   const QString error = settleJob(reading);

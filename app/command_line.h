@@ -12,20 +12,20 @@
 
 namespace cellprint {
 
-// One of the four original options, in the order given. "-f" and "-o" carry
+// One of the four short options, in the order given. "-f" and "-o" carry
 // the argument after them, which is still examined in its own turn.
-struct OriginalOption {
+struct ShortOption {
   enum class Kind { File, Orientation, Delete, Print };
   Kind kind;
   QString value;
 };
 
 struct CommandLine {
-  // What the whole line asks for, the original options read to their end.
+  // What the whole line asks for, the short options read to their end.
   Job job;
-  // The original options in their order, for start-up to read one after the
+  // The short options in their order, for start-up to read one after the
   // other with the landscape box's page counts in between.
-  std::vector<OriginalOption> originals;
+  std::vector<ShortOption> shortOptions;
   bool help = false;
   bool version = false;
 };
@@ -36,7 +36,7 @@ struct ParsedCommandLine {
 };
 
 // Reads the arguments after the program's own path. Words that are no option
-// are ignored, as callers of the four original options rely on; an unknown or
+// are ignored, as callers of the four short options rely on; an unknown or
 // bad long option is an error.
 ParsedCommandLine parseCommandLine(const QStringList& arguments);
 

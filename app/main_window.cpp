@@ -140,7 +140,7 @@ MainWindow::StartUp MainWindow::startUp(const CommandLine& line) {
   // disk; the process then ends with status 1 once the window is closed.
   const ExitStatus failedStatus = job_.printNow ? ExitStatus::ReportFailed : ExitStatus::Done;
   WindowLandscapeBox box(landscapeBox_, [this] { orientAndCount(); });
-  if (!reportFailures([&] { readOriginalOptions(line.originals, job_.script, box, printers_.printer()); })) {
+  if (!reportFailures([&] { readShortOptions(line.shortOptions, job_.script, box, printers_.printer()); })) {
     exitStatus_ = failedStatus;
     return StartUp::OpenWindow;
   }

@@ -10,12 +10,12 @@ void deletePrintedScript(const QString& path) {
   if (info.isSymLink() || info.isFile()) QFile::remove(path);
 }
 
-void readOriginalOptions(const std::vector<OriginalOption>& options, ScriptSource& script, LandscapeBox& box,
+void readShortOptions(const std::vector<ShortOption>& options, ScriptSource& script, LandscapeBox& box,
                          Printer& printer) {
   script.path.clear();
-  for (const OriginalOption& option : options) {
-    if (option.kind == OriginalOption::Kind::File) script.path = option.value;
-    if (option.kind != OriginalOption::Kind::Orientation) continue;
+  for (const ShortOption& option : options) {
+    if (option.kind == ShortOption::Kind::File) script.path = option.value;
+    if (option.kind != ShortOption::Kind::Orientation) continue;
     if (const auto orientation = orientationFromValue(option.value)) {
       box.setTicked(*orientation == Orientation::Landscape);
       printer.setOrientation(*orientation);

@@ -25,7 +25,7 @@ class LandscapeBox {
 // "-o" ticks or clears the box and then sets the orientation, and a ticked
 // box sets landscape once more at the end. Failures of the box's command are
 // thrown on, ending the loop where it stands.
-void readOriginalOptions(const std::vector<OriginalOption>& options, ScriptSource& script, LandscapeBox& box,
+void readShortOptions(const std::vector<ShortOption>& options, ScriptSource& script, LandscapeBox& box,
                          Printer& printer);
 
 // "-d" after a print that succeeded: the script file is removed. Only a file

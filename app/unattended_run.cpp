@@ -61,7 +61,7 @@ ExitStatus runUnattended(const CommandLine& line, PrinterChoice& printers, PassE
   Job job = line.job;
   HeadlessLandscapeBox box(printers.printer(), job.script, environment);
   try {
-    readOriginalOptions(line.originals, job.script, box, printers.printer());
+    readShortOptions(line.shortOptions, job.script, box, printers.printer());
     if (!job.printNow || !job.script.chosen()) {
       return refuseCommandLine(QStringLiteral("nothing to print without a window: give -p and -f FILE"));
     }

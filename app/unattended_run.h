@@ -7,7 +7,7 @@
 
 namespace cellprint {
 
-// A start-up without a window: the original options read with the landscape
+// A start-up without a window: the short options read with the landscape
 // box's nested page count, then, when printing was asked for and a script is
 // named, the print (all pages, or the page of --page), the deletion of the
 // script after a print that succeeded, and the exit status.

@@ -10,6 +10,11 @@ namespace cellprint {
 
 // All state of one pass over a script. The cell text is kept as the script's
 // bytes and decoded only where it is drawn; names are decoded at their lines.
+//
+// These fields, the keywords, the vocabulary words and the hook points keep
+// the names the report script language gives them (CursorY, PageHeight,
+// FontNameGlobal, "SKYBLUE"), so the interpreter reads like the language's
+// own description; the rest of the program is named for what it does.
 struct InterpreterState {
   // Supplied by the pass at its start; a pass may switch the surface at its hooks.
   Canvas* Surface = nullptr;
@@ -57,6 +62,5 @@ struct InterpreterState {
 };
 
 enum ImageModeNumber : int { kImageNone = 0, kImageDraw = 1, kImageStretch = 2 };
-
 
 }  // namespace cellprint

@@ -21,7 +21,7 @@ constexpr std::array<std::pair<std::string_view, Colour>, 16> kColours{{
     {"SILVER", 0xC0C0C0},
     {"WHITE", 0xFFFFFF},
     {"GRAY", 0x808080},
-    {"DKGRAY", 0x808080},  // the same as GRAY, as scripts have always had it
+    {"DKGRAY", 0x808080},  // the same value as GRAY, not a darker grey: scripts rely on it
     {"GREEN", 0x008000},
     {"SKYBLUE", 0xF0CAA6},
     {"YELLOW", 0x00FFFF},

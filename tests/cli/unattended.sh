@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The unattended run from the command line: the four original options read in
+# The unattended run from the command line: the four short options read in
 # order (values examined in their own turn, the landscape box's nested page
 # count), then the print to a file target, the deletion and the exit status.
 #   unattended.sh CELLPRINT
