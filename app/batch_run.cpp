@@ -1,10 +1,9 @@
 #include "app/batch_run.h"
 
-#include <memory>
-#include <variant>
-
 #include <QGuiApplication>
 #include <QScreen>
+#include <memory>
+#include <variant>
 
 #include "app/command_line.h"
 #include "app/printer_choice.h"
@@ -105,12 +104,9 @@ ExitStatus runWithoutWindows(int& argc, char** argv, const CommandLine& line) {
   // the preview take the orientation the options leave.
   if (job.kind != JobKind::Print && job.orientation) printers.printer().setOrientation(*job.orientation);
   switch (job.kind) {
-    case JobKind::Count:
-      return runCount(job, printers.printer(), environment);
-    case JobKind::PreviewPng:
-      return runPreviewPng(job, printers.printer(), environment);
-    case JobKind::Print:
-      break;
+    case JobKind::Count: return runCount(job, printers.printer(), environment);
+    case JobKind::PreviewPng: return runPreviewPng(job, printers.printer(), environment);
+    case JobKind::Print: break;
   }
   return runUnattended(line, printers, environment);
 }

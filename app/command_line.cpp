@@ -46,11 +46,31 @@ QString pageNumber(Reading& r, const QString& value) {
 }
 
 const std::array<LongOption, 11> kLongOptions{{
-    {"count", false, [](Reading& r, const QString&) { r.count = true; return QString(); }},
-    {"help", false, [](Reading& r, const QString&) { r.line.help = true; return QString(); }},
-    {"version", false, [](Reading& r, const QString&) { r.line.version = true; return QString(); }},
-    {"printer", true, [](Reading& r, const QString& v) { r.printerName = v; return QString(); }},
-    {"pdf", true, [](Reading& r, const QString& v) { r.pdfPath = v; return QString(); }},
+    {"count", false,
+     [](Reading& r, const QString&) {
+       r.count = true;
+       return QString();
+     }},
+    {"help", false,
+     [](Reading& r, const QString&) {
+       r.line.help = true;
+       return QString();
+     }},
+    {"version", false,
+     [](Reading& r, const QString&) {
+       r.line.version = true;
+       return QString();
+     }},
+    {"printer", true,
+     [](Reading& r, const QString& v) {
+       r.printerName = v;
+       return QString();
+     }},
+    {"pdf", true,
+     [](Reading& r, const QString& v) {
+       r.pdfPath = v;
+       return QString();
+     }},
     {"png", true,
      [](Reading& r, const QString& v) {
        if (!v.contains(QLatin1String("%d"))) {
@@ -61,7 +81,11 @@ const std::array<LongOption, 11> kLongOptions{{
      }},
     {"dpi", true, positiveDpi},
     {"page", true, pageNumber},
-    {"preview-png", true, [](Reading& r, const QString& v) { r.line.job.previewImage = v; return QString(); }},
+    {"preview-png", true,
+     [](Reading& r, const QString& v) {
+       r.line.job.previewImage = v;
+       return QString();
+     }},
     {"paper", true,
      [](Reading& r, const QString& v) {
        if (!pageSizeByName(v).isValid()) return QStringLiteral("unknown paper size '%1'").arg(v);
@@ -111,18 +135,12 @@ QString settleJob(Reading& reading) {
   Job& job = reading.line.job;
   for (const ShortOption& option : reading.line.shortOptions) {
     switch (option.kind) {
-      case ShortOption::Kind::File:
-        job.script.path = option.value;
-        break;
+      case ShortOption::Kind::File: job.script.path = option.value; break;
       case ShortOption::Kind::Orientation:
         if (auto orientation = orientationFromValue(option.value)) job.orientation = orientation;
         break;
-      case ShortOption::Kind::Delete:
-        job.deleteAfterPrint = true;
-        break;
-      case ShortOption::Kind::Print:
-        job.printNow = true;
-        break;
+      case ShortOption::Kind::Delete: job.deleteAfterPrint = true; break;
+      case ShortOption::Kind::Print: job.printNow = true; break;
     }
   }
   if (reading.count) {

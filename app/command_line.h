@@ -1,10 +1,9 @@
 #pragma once
 
-#include <optional>
-#include <vector>
-
 #include <QString>
 #include <QStringList>
+#include <optional>
+#include <vector>
 
 #include "app/exit_status.h"
 #include "app/job.h"

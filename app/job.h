@@ -1,8 +1,7 @@
 #pragma once
 
-#include <optional>
-
 #include <QString>
+#include <optional>
 
 #include "engine/script_source.h"
 #include "surface/printer.h"
@@ -38,7 +37,7 @@ enum class JobKind {
 // window: the script, where the pages go, the orientation and the page.
 struct Job {
   JobKind kind = JobKind::Print;
-  ScriptSource script;                     // the last -f, read in --encoding
+  ScriptSource script;  // the last -f, read in --encoding
   PrinterRequest printer;
   std::optional<Orientation> orientation;  // the last -o that names one; none keeps the printer's own
   std::optional<int> page;                 // print or preview this page alone

@@ -1,7 +1,5 @@
 #include "app/main_window.h"
 
-#include <functional>
-
 #include <QCheckBox>
 #include <QDir>
 #include <QLabel>
@@ -9,6 +7,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QStatusBar>
+#include <functional>
 
 #include "app/option_loop.h"
 #include "app/preview_window.h"
@@ -204,7 +203,8 @@ PrintResult MainWindow::printWindowJob(std::optional<int> page, PrintProgress* p
   job.page = page;
   const PrintResult result = printJob(job, printers_, scratch_, environment(), progress);
   if (printers_.fallback() && result.jobBegun) {
-    dialogs_.showMessage(this, QStringLiteral("Принтер не найден; отчёт записан в файл %1").arg(printers_.fallbackPdf()));
+    dialogs_.showMessage(this,
+                         QStringLiteral("Принтер не найден; отчёт записан в файл %1").arg(printers_.fallbackPdf()));
   }
   return result;
 }

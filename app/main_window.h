@@ -50,11 +50,11 @@ class MainWindow : public QWidget {
 
   // The commands, one a control.
   void printAll();
-  void printPage();     // the page in the page field
-  void previewPage();   // the page in the page field
-  void chooseScript();  // then a count
-  void choosePrinter(); // then the note about copies
-  void setLandscape();  // orientation from the landscape box, then a count
+  void printPage();      // the page in the page field
+  void previewPage();    // the page in the page field
+  void chooseScript();   // then a count
+  void choosePrinter();  // then the note about copies
+  void setLandscape();   // orientation from the landscape box, then a count
   void showAbout();
 
   static QString aboutText();

@@ -11,7 +11,7 @@ void deletePrintedScript(const QString& path) {
 }
 
 void readShortOptions(const std::vector<ShortOption>& options, ScriptSource& script, LandscapeBox& box,
-                         Printer& printer) {
+                      Printer& printer) {
   script.path.clear();
   for (const ShortOption& option : options) {
     if (option.kind == ShortOption::Kind::File) script.path = option.value;

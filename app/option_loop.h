@@ -1,8 +1,7 @@
 #pragma once
 
-#include <vector>
-
 #include <QString>
+#include <vector>
 
 #include "app/command_line.h"
 #include "engine/script_source.h"
@@ -26,7 +25,7 @@ class LandscapeBox {
 // box sets landscape once more at the end. Failures of the box's command are
 // thrown on, ending the loop where it stands.
 void readShortOptions(const std::vector<ShortOption>& options, ScriptSource& script, LandscapeBox& box,
-                         Printer& printer);
+                      Printer& printer);
 
 // "-d" after a print that succeeded: the script file is removed. Only a file
 // or a link is removed, never a device or other node a script was read from.

@@ -54,12 +54,11 @@ std::variant<PrinterChoice, PrinterRefusal> choosePrinter(const Job& job) {
             ExitStatus::ReportFailed};
       }
       return PrinterRefusal{QStringLiteral("unknown printer '%1'").arg(request.target), ExitStatus::BadCommandLine};
-    case PrinterRequest::Kind::SystemDefault:
-      break;
+    case PrinterRequest::Kind::SystemDefault: break;
   }
   if (auto queue = QtPrinter::systemDefault()) return PrinterChoice(std::move(queue));
-  return PrinterChoice(
-      fileTarget(FileTargetPrinter::Kind::Pdf, fallbackPdfPath(job.script.path), request), /*fallback=*/true);
+  return PrinterChoice(fileTarget(FileTargetPrinter::Kind::Pdf, fallbackPdfPath(job.script.path), request),
+                       /*fallback=*/true);
 }
 
 QString fallbackPdfPath(const QString& scriptPath) {

@@ -1,9 +1,8 @@
 #pragma once
 
+#include <QString>
 #include <memory>
 #include <variant>
-
-#include <QString>
 
 #include "app/exit_status.h"
 #include "app/job.h"

@@ -1,8 +1,7 @@
 #include "app/window_run.h"
 
-#include <variant>
-
 #include <QApplication>
+#include <variant>
 
 #include "app/desktop_dialogs.h"
 #include "app/main_window.h"

@@ -20,7 +20,9 @@
 namespace {
 
 // Texts in Windows-1251. A literal is split where a hex escape meets a
-// character that would otherwise extend it.
+// character that would otherwise extend it. Each stands on one line with its
+// reading beside it, which the formatter would break apart.
+// clang-format off
 constexpr const char* kTitle = "\xD1\xF7\xB8\xF2-\xF4\xE0\xEA\xF2\xF3\xF0\xE0 \xB9";  // Счёт-фактура №
 constexpr const char* kFrom = "\xEE\xF2";                                           // от
 constexpr const char* kSupplier =  // Поставщик: ООО «Ромашка», ИНН 7701234567
@@ -70,6 +72,7 @@ constexpr const char* kVat = "\xC2 \xF2\xEE\xEC \xF7\xE8\xF1\xEB\xE5 \xCD\xC4\xD
 constexpr const char* kToPay = "\xC2\xF1\xE5\xE3\xEE \xEA \xEE\xEF\xEB\xE0\xF2\xE5:";     // Всего к оплате:
 constexpr const char* kHead = "\xD0\xF3\xEA\xEE\xE2\xEE\xE4\xE8\xF2\xE5\xEB\xFC";          // Руководитель
 constexpr const char* kAccountant = "\xC3\xEB\xE0\xE2\xED\xFB\xE9 \xE1\xF3\xF5\xE3\xE0\xEB\xF2\xE5\xF0";  // Главный бухгалтер
+// clang-format on
 
 // xorshift64*: small, fast and the same on every platform.
 class Random {
@@ -195,8 +198,8 @@ class ScriptMaker {
     std::snprintf(date, sizeof date, "%02d.%02d.%04d", random_.between(1, 28), random_.between(1, 12),
                   random_.between(2019, 2025));
     std::string title = std::string(kTitle) + ' ' + std::to_string(invoices_ + 1) + ' ' + kFrom + ' ' + date;
-    cell(w, {.width_mm = 190, .height_mm = 12, .frame = false, .align = "Center", .style = "BOLD",
-             .text_size_local = 14},
+    cell(w,
+         {.width_mm = 190, .height_mm = 12, .frame = false, .align = "Center", .style = "BOLD", .text_size_local = 14},
          title, true);
     row(r);
     if (full_) return;
@@ -211,8 +214,8 @@ class ScriptMaker {
 
     r.clear();
     for (std::size_t c = 0; c < std::size(kColumns); ++c) {
-      cell(w, {.width_mm = kColumns[c].width_mm, .height_mm = 10, .align = "Center", .style = "BOLD",
-               .brush = "SKYBLUE"},
+      cell(w,
+           {.width_mm = kColumns[c].width_mm, .height_mm = 10, .align = "Center", .style = "BOLD", .brush = "SKYBLUE"},
            kColumns[c].head, c + 1 == std::size(kColumns));
     }
     row(r);
@@ -226,12 +229,12 @@ class ScriptMaker {
       const long long price = random_.between(1500, 2500000);
       const long long sum = quantity * price;
       total += sum;
-      const std::string cells[] = {std::to_string(n), item.name, item.unit, std::to_string(quantity), money(price),
-                                   money(sum)};
+      const std::string cells[] = {std::to_string(n),        item.name,    item.unit,
+                                   std::to_string(quantity), money(price), money(sum)};
       r.clear();
       for (std::size_t c = 0; c < std::size(kColumns); ++c) {
-        cell(w, {.width_mm = kColumns[c].width_mm, .height_mm = height, .align = kColumns[c].align},
-             cells[c], c + 1 == std::size(kColumns));
+        cell(w, {.width_mm = kColumns[c].width_mm, .height_mm = height, .align = kColumns[c].align}, cells[c],
+             c + 1 == std::size(kColumns));
       }
       row(r);
     }
@@ -245,8 +248,13 @@ class ScriptMaker {
       r.clear();
       cell(w, {.width_mm = 155, .height_mm = 7, .frame = false, .align = "Right", .style = t.strong ? "BOLD" : nullptr},
            t.label, false);
-      cell(w, {.width_mm = 35, .height_mm = 7, .align = "Right", .style = t.strong ? "BOLD" : nullptr,
-               .brush = t.strong ? "CREAM" : nullptr, .pen_local = t.strong ? 3 : 0},
+      cell(w,
+           {.width_mm = 35,
+            .height_mm = 7,
+            .align = "Right",
+            .style = t.strong ? "BOLD" : nullptr,
+            .brush = t.strong ? "CREAM" : nullptr,
+            .pen_local = t.strong ? 3 : 0},
            money(t.amount), true);
       row(r);
     }

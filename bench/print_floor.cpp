@@ -3,10 +3,6 @@
 // target (A4, 600 dpi, no margins), without any script.
 //   print_floor script PAGES FILE   writes the benchmark's report script
 //   print_floor pdf PAGES FILE      draws the same pages straight into a PDF
-#include <cstdio>
-#include <cstdlib>
-#include <string>
-
 #include <QFile>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -14,6 +10,9 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 
 namespace {
 

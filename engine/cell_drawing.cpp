@@ -30,8 +30,7 @@ void drawFramedText(const InterpreterState& s, Canvas& canvas, const QString& te
     const int width = wrap32(w - 2 * inset - 1 - canvas.textWidth(QStringLiteral("A")));
     std::int64_t lineTop = clip.top;
     for (const QString& line : wrapTextToWidth(canvas, text, width)) {
-      canvas.textRect(Rect{clip.left, wrap32(lineTop), clip.right, clip.bottom}, clip.left, wrap32(lineTop),
-                      line);
+      canvas.textRect(Rect{clip.left, wrap32(lineTop), clip.right, clip.bottom}, clip.left, wrap32(lineTop), line);
       lineTop = wrap32(lineTop + canvas.textHeight(line));
     }
     return;
@@ -54,7 +53,10 @@ void drawFramedText(const InterpreterState& s, Canvas& canvas, const QString& te
     case kAlignHCenter: tx = hCentre; break;
     case kAlignBottom: ty = bottom; break;
     case kAlignVCenter: ty = vCentre; break;
-    case kAlignCenter: tx = hCentre; ty = vCentre; break;
+    case kAlignCenter:
+      tx = hCentre;
+      ty = vCentre;
+      break;
     default: break;  // none, Left and Top start at the inside's corner
   }
   canvas.textRect(clip, tx, ty, text);

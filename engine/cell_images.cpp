@@ -6,9 +6,7 @@
 namespace cellprint {
 namespace {
 
-bool pending(const InterpreterState& s, int mode) {
-  return !s.ImageFileName.isEmpty() && s.ImageMode == mode;
-}
+bool pending(const InterpreterState& s, int mode) { return !s.ImageFileName.isEmpty() && s.ImageMode == mode; }
 
 void consume(InterpreterState& s) {
   s.ImageFileName.clear();
@@ -24,7 +22,7 @@ void setPendingImage(WalkContext& context, std::string_view value, int mode) {
     s.ImageMode = mode;
   } else {
     context.environment.messages.showMessage(QStringLiteral("Не найден графический файл ") + s.ImageFileName,
-                                    context.place());
+                                             context.place());
   }
 }
 
@@ -39,9 +37,9 @@ void drawPendingImage(WalkContext& context, Canvas& canvas) {
   if (pending(s, kImageStretch)) {
     auto bitmap = context.environment.bitmaps.loadBitmap(s.ImageFileName, s.ImageTransparent);
     const std::int64_t x = s.CursorX, y = s.CursorY;
-    canvas.stretchDraw(Rect{wrap32(x + inset), wrap32(y + inset), wrap32(x + s.CellWidth - inset),
-                            wrap32(y + s.CellHeight - inset)},
-                       *bitmap);
+    canvas.stretchDraw(
+        Rect{wrap32(x + inset), wrap32(y + inset), wrap32(x + s.CellWidth - inset), wrap32(y + s.CellHeight - inset)},
+        *bitmap);
     consume(s);
   }
 }

@@ -3,8 +3,8 @@
 #include "engine/cell_drawing.h"
 #include "engine/cell_images.h"
 #include "engine/mm_to_device.h"
-#include "surface/report_error.h"
 #include "engine/wrapping_math.h"
+#include "surface/report_error.h"
 
 namespace cellprint {
 namespace {

@@ -51,8 +51,9 @@ inline __m128i load(const char* p) { return _mm_loadu_si128(reinterpret_cast<con
 
 inline __m128i stops(const char* p) {
   const __m128i bytes = load(p);
-  return _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r'))),
-                      _mm_cmpeq_epi8(bytes, _mm_setzero_si128()));
+  return _mm_or_si128(
+      _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r'))),
+      _mm_cmpeq_epi8(bytes, _mm_setzero_si128()));
 }
 
 inline __m128i ends(const char* p) {

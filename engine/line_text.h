@@ -19,9 +19,7 @@ constexpr std::string_view trimLine(std::string_view line) {
 }
 
 // A whole-line command: the trimmed line equals the keyword.
-constexpr bool isWholeLineCommand(std::string_view line, std::string_view keyword) {
-  return trimLine(line) == keyword;
-}
+constexpr bool isWholeLineCommand(std::string_view line, std::string_view keyword) { return trimLine(line) == keyword; }
 
 // The value of a prefix command: everything after the keyword and the one
 // separator character that follows it (positions L + 2 onward, counting from 1).

@@ -2,11 +2,11 @@
 
 #include "engine/keywords.h"
 #include "engine/line_text.h"
-#include "surface/report_error.h"
 #include "engine/script_decoder.h"
 #include "engine/script_reader.h"
 #include "engine/str_to_int.h"
 #include "engine/walk_context.h"
+#include "surface/report_error.h"
 
 namespace cellprint {
 namespace {
@@ -86,7 +86,8 @@ void takeInitialSettings(InterpreterState& s) {
 }  // namespace
 
 std::int32_t integerValue(WalkContext& context, std::string_view value) {
-  if (auto number = shortDecimal(value)) [[likely]] return *number;
+  if (auto number = shortDecimal(value)) [[likely]]
+    return *number;
   return integerValueAnyForm(context, value);
 }
 

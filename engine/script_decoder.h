@@ -1,10 +1,9 @@
 #pragma once
 
-#include <string_view>
-
 #include <QByteArray>
 #include <QString>
 #include <QStringDecoder>
+#include <string_view>
 
 #include "engine/script_source.h"
 

@@ -1,16 +1,16 @@
 #pragma once
 
+#include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <array>
 #include <memory>
 #include <span>
 #include <string>
 #include <string_view>
 
-#include "surface/byte_source.h"
 #include "engine/line_stops.h"
+#include "surface/byte_source.h"
 
 namespace cellprint {
 
@@ -39,8 +39,7 @@ class ScriptReader {
  public:
   static constexpr std::size_t kDefaultMaxLineBytes = 4u << 20;
 
-  explicit ScriptReader(std::unique_ptr<ByteSource> source,
-                        std::size_t maxLineBytes = kDefaultMaxLineBytes);
+  explicit ScriptReader(std::unique_ptr<ByteSource> source, std::size_t maxLineBytes = kDefaultMaxLineBytes);
 
   // The next line, or false when the script has no more lines.
   bool next(ScriptLine& line) {
@@ -139,7 +138,7 @@ class ScriptReader {
   std::size_t block_ = 0;
   std::uint64_t endBits_ = 0;
   bool sourceDone_ = false;
-  bool stopped_ = false;  // NUL seen or everything read
+  bool stopped_ = false;            // NUL seen or everything read
   bool lineFeedMayFollow_ = false;  // the last line ended at CR, the last byte read
   bool hadUtf8Bom_ = false;
   long lineNumber_ = 0;

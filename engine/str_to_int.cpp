@@ -33,8 +33,7 @@ std::optional<std::int32_t> parseDecimal(std::string_view digits, bool negative)
     value = value * 10 + static_cast<std::uint64_t>(c - '0');
     if (value > limit) return std::nullopt;
   }
-  return negative ? static_cast<std::int32_t>(-static_cast<std::int64_t>(value))
-                  : static_cast<std::int32_t>(value);
+  return negative ? static_cast<std::int32_t>(-static_cast<std::int64_t>(value)) : static_cast<std::int32_t>(value);
 }
 
 }  // namespace

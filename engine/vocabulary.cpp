@@ -7,8 +7,7 @@ namespace cellprint {
 namespace {
 
 template <typename T, std::size_t N>
-std::optional<T> lookUp(const std::array<std::pair<std::string_view, T>, N>& table,
-                        std::string_view word) {
+std::optional<T> lookUp(const std::array<std::pair<std::string_view, T>, N>& table, std::string_view word) {
   for (const auto& [name, value] : table) {
     if (name == word) return value;
   }

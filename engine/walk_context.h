@@ -1,8 +1,7 @@
 #pragma once
 
-#include <string_view>
-
 #include <QString>
+#include <string_view>
 
 #include "engine/interpreter_state.h"
 #include "engine/pass_hooks.h"

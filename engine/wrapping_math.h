@@ -10,8 +10,6 @@ constexpr std::int32_t wrap32(std::int64_t value) {
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(value)));
 }
 
-constexpr std::int32_t wrappingAdd(std::int32_t a, std::int32_t b) {
-  return wrap32(static_cast<std::int64_t>(a) + b);
-}
+constexpr std::int32_t wrappingAdd(std::int32_t a, std::int32_t b) { return wrap32(static_cast<std::int64_t>(a) + b); }
 
 }  // namespace cellprint

@@ -1,12 +1,11 @@
 // Draws the example invoice's logo, a daisy, and writes it as a 24-bit BMP:
 //   make_logo examples/logo.bmp
-#include <cmath>
-#include <cstdio>
-
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+#include <cmath>
+#include <cstdio>
 
 int main(int argc, char* argv[]) {
   if (argc != 2) {

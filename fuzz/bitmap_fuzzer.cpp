@@ -4,19 +4,18 @@
 // drawn with the Qt canvas on a small page image, at its natural size
 // opaque, transparent and stretched, and the opaque drawing is compared
 // pixel by pixel with the picture.
+#include <QImage>
+#include <QPainter>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-#include <QImage>
-#include <QPainter>
-
-#include "surface/report_error.h"
 #include "fuzz/fuzz_support.h"
 #include "qt/bmp_check.h"
 #include "qt/qt_bitmap.h"
 #include "qt/qt_canvas.h"
+#include "surface/report_error.h"
 
 namespace {
 
@@ -72,10 +71,9 @@ void checkNaturalSize(const cellprint::QtBitmap& bitmap, int x0, int y0) {
         }
       }
       const QRgb got = page.pixel(x, y) | 0xFF000000u;
-      check(got == (want | 0xFF000000u),
-            "picture drawn at " + std::to_string(x0) + "," + std::to_string(y0) + ": page pixel " +
-                std::to_string(x) + "," + std::to_string(y) + " is " + std::to_string(got) + ", expected " +
-                std::to_string(want | 0xFF000000u));
+      check(got == (want | 0xFF000000u), "picture drawn at " + std::to_string(x0) + "," + std::to_string(y0) +
+                                             ": page pixel " + std::to_string(x) + "," + std::to_string(y) + " is " +
+                                             std::to_string(got) + ", expected " + std::to_string(want | 0xFF000000u));
     }
   }
 }

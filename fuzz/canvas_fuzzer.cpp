@@ -2,22 +2,21 @@
 // Qt canvas, so whatever a script can ask for (huge or negative font sizes
 // and pen widths, long texts, far-off cells, pictures at any place) reaches
 // Qt's painter and font engine as a preview would hand it over.
+#include <QGuiApplication>
+#include <QImage>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 
-#include <QGuiApplication>
-#include <QImage>
-
-#include "surface/report_error.h"
 #include "fuzz/fuzz_support.h"
 #include "passes/preview_pass.h"
 #include "qt/disk_files.h"
 #include "qt/qt_bitmap.h"
 #include "qt/qt_canvas.h"
 #include "qt/qt_page_image.h"
+#include "surface/report_error.h"
 #include "tests/unit/support/fake_printer.h"
 
 namespace {
@@ -63,7 +62,8 @@ class PictureEnvironment final : public cellprint::FileSystem,
 };
 
 void previewOn(std::string_view bytes) {
-  const cellprint::ScriptSource script{QString::fromStdString(cellprint::fuzz::ScratchFolder::write("report.txt", bytes))};
+  const cellprint::ScriptSource script{
+      QString::fromStdString(cellprint::fuzz::ScratchFolder::write("report.txt", bytes))};
   // 600 dpi, a page of 3 x 2 inches: a page image of 219 x 320 pixels at 96 dpi.
   cellprint::testing::FakePrinter printer(600, 1800, 1200);
   cellprint::ScratchCanvas scratch;
@@ -72,8 +72,8 @@ void previewOn(std::string_view bytes) {
   const cellprint::PassEnvironment environment{pictures, pictures, pictures};
   const int requested = 1 + static_cast<int>(bytes.size() % 2);
   try {
-    cellprint::PreviewResult result = cellprint::preview(requested, script, printer, cellprint::ScreenResolution{},
-                                                         scratch, images, environment);
+    cellprint::PreviewResult result =
+        cellprint::preview(requested, script, printer, cellprint::ScreenResolution{}, scratch, images, environment);
     if (result.image) {
       const QImage& page = images.lastImage()->finishedImage();
       check(page.width() == result.geometry.imageWidth() && page.height() == result.geometry.imageHeight(),

@@ -4,6 +4,7 @@
 // each other: the count is the number of pages print-all sends, a single
 // page prints exactly what print-all put on that page, the preview shows a
 // page exactly when the report has it, and no pass leaves a job open.
+#include <QString>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -11,14 +12,12 @@
 #include <string_view>
 #include <vector>
 
-#include <QString>
-
-#include "surface/report_error.h"
 #include "fuzz/fuzz_support.h"
 #include "passes/count_pages_pass.h"
 #include "passes/preview_pass.h"
 #include "passes/print_all_pass.h"
 #include "passes/print_page_pass.h"
+#include "surface/report_error.h"
 #include "tests/unit/support/fake_environment.h"
 #include "tests/unit/support/fake_printer.h"
 #include "tests/unit/support/recording_canvas.h"
@@ -94,7 +93,8 @@ bool succeeds(Pass&& pass) {
 }
 
 void runPasses(std::string_view bytes) {
-  const cellprint::ScriptSource script{QString::fromStdString(cellprint::fuzz::ScratchFolder::write("report.txt", bytes))};
+  const cellprint::ScriptSource script{
+      QString::fromStdString(cellprint::fuzz::ScratchFolder::write("report.txt", bytes))};
   const int requested = 1 + static_cast<int>(bytes.size() % 3);
 
   std::optional<int> count;
@@ -156,15 +156,14 @@ void runPasses(std::string_view bytes) {
     auto env = environment();
     cellprint::PreviewResult shown;
     const bool ok = succeeds([&] {
-      shown = cellprint::preview(requested, script, printer, cellprint::ScreenResolution{96, 96}, scratch, images,
-                                 env);
+      shown = cellprint::preview(requested, script, printer, cellprint::ScreenResolution{96, 96}, scratch, images, env);
     });
     if (ok) {
       check(!shown.show || shown.image != nullptr, "a preview to show without its page image");
       if (count) {
         check(shown.show == (requested <= *count), "preview of page " + std::to_string(requested) + " shown " +
-                                                      std::to_string(shown.show) + ", count " +
-                                                      std::to_string(*count));
+                                                       std::to_string(shown.show) + ", count " +
+                                                       std::to_string(*count));
       }
     }
   }

@@ -13,9 +13,9 @@
 #include <string_view>
 #include <vector>
 
-#include "surface/byte_source.h"
 #include "engine/script_reader.h"
 #include "fuzz/fuzz_support.h"
+#include "surface/byte_source.h"
 
 namespace {
 
@@ -118,9 +118,8 @@ void compare(const std::string& script, std::size_t limit, std::uint8_t pattern)
     check(line.text == want.text, "text \"" + shown(line.text) + "\", model \"" + shown(want.text) + "\", " + at);
     check(line.overlong == want.overlong, "overlong " + std::to_string(line.overlong) + " of " + at);
     check(line.tailBlank == want.tailBlank, "tailBlank " + std::to_string(line.tailBlank) + " of " + at);
-    check(line.leadingBlanks == want.leadingBlanks,
-          "leadingBlanks " + std::to_string(line.leadingBlanks) + ", model " + std::to_string(want.leadingBlanks) +
-              ", " + at);
+    check(line.leadingBlanks == want.leadingBlanks, "leadingBlanks " + std::to_string(line.leadingBlanks) + ", model " +
+                                                        std::to_string(want.leadingBlanks) + ", " + at);
     ++n;
   }
   check(n == expected.size(), std::to_string(n) + " lines, model " + std::to_string(expected.size()) + where);

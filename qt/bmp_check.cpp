@@ -36,13 +36,11 @@ std::uint32_t u16At(const QByteArray& bytes, std::int64_t at) {
 
 std::uint32_t u32At(const QByteArray& bytes, std::int64_t at) {
   const auto* p = reinterpret_cast<const uchar*>(bytes.constData()) + at;
-  return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 |
-         std::uint32_t{p[3]} << 24;
+  return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 | std::uint32_t{p[3]} << 24;
 }
 
 void putU32At(QByteArray& bytes, std::int64_t at, std::uint32_t value) {
-  for (int i = 0; i < 4; ++i)
-    bytes[static_cast<qsizetype>(at + i)] = static_cast<char>((value >> (8 * i)) & 0xFF);
+  for (int i = 0; i < 4; ++i) bytes[static_cast<qsizetype>(at + i)] = static_cast<char>((value >> (8 * i)) & 0xFF);
 }
 
 // Appends bytes from `device` until `bytes` holds `size` of them or the
@@ -51,13 +49,11 @@ void putU32At(QByteArray& bytes, std::int64_t at, std::uint32_t value) {
 bool fillTo(QIODevice& device, QByteArray& bytes, std::int64_t size) {
   constexpr std::int64_t kChunk = std::int64_t{1} << 20;
   if (bytes.size() >= size) return true;
-  if (!device.isSequential() && device.size() - device.pos() >= size - bytes.size())
-    bytes.reserve(size);
+  if (!device.isSequential() && device.size() - device.pos() >= size - bytes.size()) bytes.reserve(size);
   while (bytes.size() < size) {
     const std::int64_t have = bytes.size();
     const std::int64_t want = std::min(size - have, kChunk);
-    if (bytes.capacity() < have + want)
-      bytes.reserve(std::min(size, std::max(have + want, 2 * have)));
+    if (bytes.capacity() < have + want) bytes.reserve(std::min(size, std::max(have + want, 2 * have)));
     bytes.resize(have + want);
     const qint64 got = device.read(bytes.data() + have, want);
     bytes.resize(have + std::max<qint64>(got, 0));
@@ -87,18 +83,15 @@ void checkMasks(const QByteArray& bytes, int bitCount, bool withAlpha) {
 // Returns which pixels the stream writes; a stream that stops before its
 // end-of-bitmap code leaves the rest unwritten. Rows count from the bottom
 // in the stream, from the top in the result.
-std::vector<bool> walkRunLength(const QByteArray& bytes, std::int64_t start, int width, int rows,
-                                bool fourBit) {
-  std::vector<bool> written(static_cast<std::size_t>(width) * static_cast<std::size_t>(rows),
-                            false);
+std::vector<bool> walkRunLength(const QByteArray& bytes, std::int64_t start, int width, int rows, bool fourBit) {
+  std::vector<bool> written(static_cast<std::size_t>(width) * static_cast<std::size_t>(rows), false);
   const auto* data = reinterpret_cast<const uchar*>(bytes.constData());
   const std::int64_t end = bytes.size();
   std::int64_t at = start;
   int x = 0;
   int y = 0;
   const auto mark = [&](int count) {
-    const std::size_t first =
-        static_cast<std::size_t>(rows - 1 - y) * static_cast<std::size_t>(width) + x;
+    const std::size_t first = static_cast<std::size_t>(rows - 1 - y) * static_cast<std::size_t>(width) + x;
     std::fill_n(written.begin() + static_cast<std::ptrdiff_t>(first), count, true);
     x += count;
   };
@@ -170,10 +163,8 @@ bool knownInfoHeader(std::uint32_t size) {
     case kV3Header:
     case kOs2Header:
     case kV4Header:
-    case kV5Header:
-      return true;
-    default:
-      return false;
+    case kV5Header: return true;
+    default: return false;
   }
 }
 
@@ -223,8 +214,7 @@ void checkFormat(const BmpHeader& header) {
 void checkCompression(const BmpHeader& header) {
   const int bitCount = header.bitCount;
   switch (header.compression) {
-    case kRgb:
-      break;
+    case kRgb: break;
     case kRle8:
       if (bitCount != 8) refuse();
       break;
@@ -311,8 +301,7 @@ void readRunLength(QIODevice& device, const BmpHeader& header, std::int64_t pixe
 }  // namespace
 
 bool CheckedBmp::monochrome() const {
-  return bitCount == 1 && palette.size() == 2 && palette[0] == qRgb(0, 0, 0) &&
-         palette[1] == qRgb(255, 255, 255);
+  return bitCount == 1 && palette.size() == 2 && palette[0] == qRgb(0, 0, 0) && palette[1] == qRgb(255, 255, 255);
 }
 
 CheckedBmp checkBmp(QIODevice& device) {
@@ -344,8 +333,7 @@ CheckedBmp checkBmpFile(const QString& path) {
 }
 
 void settleDecodedBmp(QImage& image, const CheckedBmp& checked) {
-  if (image.isNull() || image.width() != checked.width || image.height() != checked.height)
-    refuse();
+  if (image.isNull() || image.width() != checked.width || image.height() != checked.height) refuse();
 
   if (checked.bitCount <= 8) {
     const bool mono = image.format() == QImage::Format_Mono;
@@ -371,8 +359,7 @@ void settleDecodedBmp(QImage& image, const CheckedBmp& checked) {
     if (image.format() != QImage::Format_Indexed8) refuse();
     for (int y = 0; y < checked.height; ++y) {
       uchar* line = image.scanLine(y);
-      const std::size_t rowStart =
-          static_cast<std::size_t>(y) * static_cast<std::size_t>(checked.width);
+      const std::size_t rowStart = static_cast<std::size_t>(y) * static_cast<std::size_t>(checked.width);
       for (int x = 0; x < checked.width; ++x) {
         if (!checked.written[rowStart + x]) line[x] = 0;
       }

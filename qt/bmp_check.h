@@ -19,8 +19,7 @@ inline constexpr std::int64_t kMaxBitmapPixels = 40'000'000;
 // Qt's own allocation limit in megabytes, set to match: the biggest
 // accepted picture at four bytes per pixel (Qt decodes 16, 24 and 32 bpp
 // files to 32-bit pixels), rounded up.
-inline constexpr int kBitmapAllocationLimitMb =
-    static_cast<int>((kMaxBitmapPixels * 4 + (1 << 20) - 1) >> 20);
+inline constexpr int kBitmapAllocationLimitMb = static_cast<int>((kMaxBitmapPixels * 4 + (1 << 20) - 1) >> 20);
 static_assert(std::int64_t{kBitmapAllocationLimitMb} << 20 >= kMaxBitmapPixels * 4);
 
 // What the header check learnt about one BMP file, and the bytes that Qt's

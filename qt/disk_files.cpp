@@ -4,11 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <cstring>
-
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
+#include <cstring>
 
 #include "surface/report_error.h"
 
@@ -27,8 +26,8 @@ class FileSource final : public ByteSource {
       ssize_t n = ::read(fd_, buffer, size);
       if (n >= 0) return static_cast<std::size_t>(n);
       if (errno == EINTR) continue;
-      throw ReportError(QStringLiteral("Cannot read file %1: %2")
-                            .arg(path_, QString::fromLocal8Bit(std::strerror(errno))));
+      throw ReportError(
+          QStringLiteral("Cannot read file %1: %2").arg(path_, QString::fromLocal8Bit(std::strerror(errno))));
     }
   }
 

@@ -1,11 +1,10 @@
 #include "qt/file_target.h"
 
-#include <cmath>
-
 #include <QBuffer>
 #include <QFileInfo>
 #include <QPageLayout>
 #include <QSize>
+#include <cmath>
 
 #include "surface/report_error.h"
 
@@ -51,10 +50,9 @@ void FileTargetPrinter::beginDoc() {
     pdfWriter_ = std::make_unique<QPdfWriter>(pdfFile_.get());
     pdfWriter_->setCreator(QStringLiteral("cellprint"));
     pdfWriter_->setResolution(dpi_);
-    pdfWriter_->setPageLayout(QPageLayout(paper_,
-                                          orientation_ == Orientation::Portrait ? QPageLayout::Portrait
-                                                                                : QPageLayout::Landscape,
-                                          QMarginsF(0, 0, 0, 0)));
+    pdfWriter_->setPageLayout(
+        QPageLayout(paper_, orientation_ == Orientation::Portrait ? QPageLayout::Portrait : QPageLayout::Landscape,
+                    QMarginsF(0, 0, 0, 0)));
     painter_ = std::make_unique<QPainter>();
     jobOpen_ = true;
     if (!painter_->begin(pdfWriter_.get())) {
@@ -94,8 +92,8 @@ void FileTargetPrinter::finishPngPage() {
   pngPage_.save(&buffer, "PNG");
   pngPage_ = QImage();
   QFile file(name);
-  const bool written = file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(encoded) == encoded.size() &&
-                       file.flush();
+  const bool written =
+      file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(encoded) == encoded.size() && file.flush();
   if (!written) {
     const QString reason = file.errorString();
     file.close();

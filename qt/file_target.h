@@ -1,8 +1,5 @@
 #pragma once
 
-#include <memory>
-#include <optional>
-
 #include <QFile>
 #include <QImage>
 #include <QPageSize>
@@ -10,6 +7,8 @@
 #include <QPdfWriter>
 #include <QString>
 #include <QStringList>
+#include <memory>
+#include <optional>
 
 #include "qt/qt_canvas.h"
 #include "surface/printer.h"

@@ -3,8 +3,8 @@
 #include <QBuffer>
 #include <QImageReader>
 
-#include "surface/report_error.h"
 #include "qt/bmp_check.h"
+#include "surface/report_error.h"
 
 namespace cellprint {
 

@@ -1,9 +1,8 @@
 #pragma once
 
-#include <memory>
-
 #include <QImage>
 #include <QString>
+#include <memory>
 
 #include "surface/bitmap.h"
 

@@ -1,11 +1,10 @@
 #include "qt/qt_canvas.h"
 
+#include <QFontMetrics>
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-
-#include <QFontMetrics>
 
 #include "qt/qt_bitmap.h"
 

@@ -1,11 +1,10 @@
 #pragma once
 
-#include <optional>
-
 #include <QFont>
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
+#include <optional>
 
 #include "qt/settings_canvas.h"
 

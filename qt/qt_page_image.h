@@ -1,9 +1,8 @@
 #pragma once
 
-#include <memory>
-
 #include <QImage>
 #include <QPainter>
+#include <memory>
 
 #include "qt/qt_canvas.h"
 #include "surface/page_image.h"

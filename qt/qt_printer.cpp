@@ -1,9 +1,9 @@
 #include "qt/qt_printer.h"
 
+#include <cups/cups.h>
+
 #include <QPageLayout>
 #include <QPrinterInfo>
-
-#include <cups/cups.h>
 
 #include "surface/report_error.h"
 
@@ -41,8 +41,7 @@ int QtPrinter::pageWidth() const { return printer_.width(); }
 int QtPrinter::pageHeight() const { return printer_.height(); }
 
 Orientation QtPrinter::orientation() const {
-  return printer_.pageLayout().orientation() == QPageLayout::Landscape ? Orientation::Landscape
-                                                                         : Orientation::Portrait;
+  return printer_.pageLayout().orientation() == QPageLayout::Landscape ? Orientation::Landscape : Orientation::Portrait;
 }
 
 void QtPrinter::setOrientation(Orientation o) {

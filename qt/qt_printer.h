@@ -1,13 +1,12 @@
 #pragma once
 
-#include <memory>
-
 #include <QPainter>
 #include <QPrinter>
 #include <QString>
+#include <memory>
 
-#include "surface/printer.h"
 #include "qt/qt_canvas.h"
+#include "surface/printer.h"
 
 class QPrinterInfo;
 

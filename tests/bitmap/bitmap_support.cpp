@@ -7,8 +7,8 @@
 #include <cstring>
 #include <memory>
 
-#include "surface/report_error.h"
 #include "qt/qt_bitmap.h"
+#include "surface/report_error.h"
 
 namespace cellprint::test {
 namespace {
@@ -59,8 +59,7 @@ QByteArray makeBmp(const BmpLayout& layout) {
     table.append('\0');
   }
 
-  const std::uint32_t offset =
-      14 + layout.headerSize + static_cast<std::uint32_t>(table.size() + layout.gap);
+  const std::uint32_t offset = 14 + layout.headerSize + static_cast<std::uint32_t>(table.size() + layout.gap);
   QByteArray file("BM");
   putU32(file, offset + static_cast<std::uint32_t>(layout.pixels.size()));
   putU32(file, 0);
@@ -84,9 +83,8 @@ QString writeTempFile(const QByteArray& bytes) {
 }
 
 bool LoadOutcome::operator==(const LoadOutcome& other) const {
-  return error == other.error && argb == other.argb && indices == other.indices &&
-         colourTable == other.colourTable && monochrome == other.monochrome &&
-         format == other.format;
+  return error == other.error && argb == other.argb && indices == other.indices && colourTable == other.colourTable &&
+         monochrome == other.monochrome && format == other.format;
 }
 
 LoadOutcome loadOutcome(const QString& path) {
@@ -99,8 +97,7 @@ LoadOutcome loadOutcome(const QString& path) {
     outcome.colourTable = image.colorTable();
     outcome.argb = image.convertToFormat(QImage::Format_ARGB32);
     if (image.depth() <= 8) {
-      outcome.indices.reserve(static_cast<std::size_t>(image.width()) *
-                              static_cast<std::size_t>(image.height()));
+      outcome.indices.reserve(static_cast<std::size_t>(image.width()) * static_cast<std::size_t>(image.height()));
       for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x) outcome.indices.push_back(image.pixelIndex(x, y));
       }
@@ -125,8 +122,7 @@ LoadOutcome loadTwiceAndCompare(const QString& path) {
   }
   const LoadOutcome second = loadOutcome(path);
   EXPECT_TRUE(first == second) << path.toStdString() << " loads differently the second time ("
-                               << first.error.toStdString() << " / " << second.error.toStdString()
-                               << ")";
+                               << first.error.toStdString() << " / " << second.error.toStdString() << ")";
   return first;
 }
 

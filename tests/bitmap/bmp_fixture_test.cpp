@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "bitmap_support.h"
-#include "surface/report_error.h"
 #include "qt/bmp_check.h"
 #include "qt/qt_bitmap.h"
+#include "surface/report_error.h"
 
 namespace cellprint::test {
 namespace {
@@ -46,8 +46,7 @@ BmpLayout plain24() {
 }
 
 // Four colours; index 0 is the one skipped pixels take.
-const std::vector<QRgb> kFourColours = {qRgb(10, 20, 30), qRgb(200, 0, 0), qRgb(0, 200, 0),
-                                        qRgb(0, 0, 200)};
+const std::vector<QRgb> kFourColours = {qRgb(10, 20, 30), qRgb(200, 0, 0), qRgb(0, 200, 0), qRgb(0, 0, 200)};
 
 BmpLayout runLength(int bitCount, QByteArray stream) {
   BmpLayout layout;
@@ -106,10 +105,7 @@ const std::vector<Mutation>& refusedFiles() {
       {"EmptyFile", [] { return QByteArray(); }},
       {"OnlyTheSignature", [] { return QByteArray("BM"); }},
       {"PngSignature",
-       [] {
-         return QByteArray::fromHex(
-             "89504e470d0a1a0a0000000d494844520000001000000010080200000090916836");
-       }},
+       [] { return QByteArray::fromHex("89504e470d0a1a0a0000000d494844520000001000000010080200000090916836"); }},
       {"PixelOffsetPastTheEnd",
        [] {
          auto s = plain24();
@@ -333,8 +329,8 @@ INSTANTIATE_TEST_SUITE_P(Fixture, RefusedFile, ::testing::ValuesIn(refusedFiles(
 // The pictures the refused cases start from load, so each refusal is the
 // work of the one change.
 TEST(AcceptedFile, TheUnchangedPicturesLoad) {
-  for (const QByteArray& file : {makeBmp(plain24()), makeBmp(runLength(8, kWholeRle8)),
-                                 bitFields16(0xF800, 0x07E0, 0x001F)}) {
+  for (const QByteArray& file :
+       {makeBmp(plain24()), makeBmp(runLength(8, kWholeRle8)), bitFields16(0xF800, 0x07E0, 0x001F)}) {
     const LoadOutcome outcome = loadTwiceAndCompare(writeTempFile(file));
     EXPECT_EQ(outcome.error, QString());
     EXPECT_EQ(outcome.argb.size(), QSize(4, 3));
@@ -357,18 +353,16 @@ TEST(AcceptedFile, PixelsComeFromWhereTheHeaderSays) {
   BmpLayout unusedTable = plain24();
   unusedTable.coloursUsed = 2;
   unusedTable.palette = {qRgb(1, 1, 1), qRgb(2, 2, 2)};
-  for (const Case& c :
-       {Case{"exact", plain24(), {}}, Case{"gap before the pixels", gap, {}},
-        Case{"bytes after the pixels", plain24(), QByteArray(50, '\x99')},
-        Case{"unused colour table", unusedTable, {}}, Case{"top-down", topDown, {}}}) {
+  for (const Case& c : {Case{"exact", plain24(), {}}, Case{"gap before the pixels", gap, {}},
+                        Case{"bytes after the pixels", plain24(), QByteArray(50, '\x99')},
+                        Case{"unused colour table", unusedTable, {}}, Case{"top-down", topDown, {}}}) {
     const LoadOutcome outcome = loadTwiceAndCompare(writeTempFile(makeBmp(c.layout) + c.trailing));
     ASSERT_EQ(outcome.error, QString()) << c.name;
     ASSERT_EQ(outcome.argb.size(), QSize(4, 3)) << c.name;
     const bool fromTop = c.layout.height < 0;
     for (int y = 0; y < 3; ++y) {
       for (int x = 0; x < 4; ++x) {
-        EXPECT_EQ(outcome.argb.pixel(x, y), pixel24(x, fromTop ? y : 2 - y))
-            << c.name << " at " << x << "," << y;
+        EXPECT_EQ(outcome.argb.pixel(x, y), pixel24(x, fromTop ? y : 2 - y)) << c.name << " at " << x << "," << y;
       }
     }
   }
@@ -394,8 +388,7 @@ TEST(AcceptedFile, PicturesAtTheCapLoad) {
   for (const BmpLayout& layout : {wide, many}) {
     const auto bitmap = loadQtBitmap(writeTempFile(makeBmp(layout)), false);
     EXPECT_EQ(bitmap->image().size(), QSize(layout.width, layout.height));
-    EXPECT_EQ(bitmap->image().pixel(layout.width - 1, layout.height - 1), layout.palette.back())
-        << layout.width;
+    EXPECT_EQ(bitmap->image().pixel(layout.width - 1, layout.height - 1), layout.palette.back()) << layout.width;
   }
 }
 
@@ -410,27 +403,12 @@ TEST(RunLength, UnwrittenPixelsTakePaletteIndexZero) {
   };
   const std::vector<Case> cases = {
       {"whole picture", 8, kWholeRle8, {3, 3, 3, 3, 2, 2, 2, 2, 1, 1, 1, 1}},
-      {"file ends without end of bitmap",
-       8,
-       bytes({3, 1, 0, 0, 2, 2}),
-       {0, 0, 0, 0, 2, 2, 0, 0, 1, 1, 1, 0}},
+      {"file ends without end of bitmap", 8, bytes({3, 1, 0, 0, 2, 2}), {0, 0, 0, 0, 2, 2, 0, 0, 1, 1, 1, 0}},
       {"early end of bitmap", 8, bytes({4, 2, 0, 1, 4, 3}), {0, 0, 0, 0, 0, 0, 0, 0, 2, 2, 2, 2}},
-      {"move right and up",
-       8,
-       bytes({1, 1, 0, 2, 2, 1, 1, 3, 0, 1}),
-       {0, 0, 0, 0, 0, 0, 0, 3, 1, 0, 0, 0}},
-      {"end of line in mid row",
-       8,
-       bytes({1, 2, 0, 0, 2, 3, 0, 0, 4, 1, 0, 1}),
-       {1, 1, 1, 1, 3, 3, 0, 0, 2, 0, 0, 0}},
-      {"literal run",
-       8,
-       bytes({0, 3, 1, 2, 3, 0, 0, 0, 0, 1}),
-       {0, 0, 0, 0, 0, 0, 0, 0, 1, 2, 3, 0}},
-      {"literal run without its pad byte",
-       8,
-       bytes({0, 3, 1, 2, 3}),
-       {0, 0, 0, 0, 0, 0, 0, 0, 1, 2, 3, 0}},
+      {"move right and up", 8, bytes({1, 1, 0, 2, 2, 1, 1, 3, 0, 1}), {0, 0, 0, 0, 0, 0, 0, 3, 1, 0, 0, 0}},
+      {"end of line in mid row", 8, bytes({1, 2, 0, 0, 2, 3, 0, 0, 4, 1, 0, 1}), {1, 1, 1, 1, 3, 3, 0, 0, 2, 0, 0, 0}},
+      {"literal run", 8, bytes({0, 3, 1, 2, 3, 0, 0, 0, 0, 1}), {0, 0, 0, 0, 0, 0, 0, 0, 1, 2, 3, 0}},
+      {"literal run without its pad byte", 8, bytes({0, 3, 1, 2, 3}), {0, 0, 0, 0, 0, 0, 0, 0, 1, 2, 3, 0}},
       {"last row without end of bitmap",
        8,
        bytes({4, 1, 0, 0, 4, 2, 0, 0, 4, 3, 0, 0}),
@@ -439,19 +417,14 @@ TEST(RunLength, UnwrittenPixelsTakePaletteIndexZero) {
        4,
        bytes({4, 0x12, 0, 0, 0, 3, 0x31, 0x20, 0, 1}),
        {0, 0, 0, 0, 3, 1, 2, 0, 1, 2, 1, 2}},
-      {"4-bit file ends early",
-       4,
-       bytes({3, 0x33, 0, 0, 0, 2, 1, 1, 1, 0x22}),
-       {0, 2, 0, 0, 0, 0, 0, 0, 3, 3, 3, 0}},
+      {"4-bit file ends early", 4, bytes({3, 0x33, 0, 0, 0, 2, 1, 1, 1, 0x22}), {0, 2, 0, 0, 0, 0, 0, 0, 3, 3, 3, 0}},
   };
   for (const Case& c : cases) {
-    const LoadOutcome outcome =
-        loadTwiceAndCompare(writeTempFile(makeBmp(runLength(c.bitCount, c.stream))));
+    const LoadOutcome outcome = loadTwiceAndCompare(writeTempFile(makeBmp(runLength(c.bitCount, c.stream))));
     ASSERT_EQ(outcome.error, QString()) << c.name;
     EXPECT_EQ(outcome.indices, c.expected) << c.name;
     for (int i = 0; i < 12; ++i) {
-      EXPECT_EQ(outcome.argb.pixel(i % 4, i / 4),
-                kFourColours[static_cast<std::size_t>(c.expected[i])])
+      EXPECT_EQ(outcome.argb.pixel(i % 4, i / 4), kFourColours[static_cast<std::size_t>(c.expected[i])])
           << c.name << " pixel " << i;
     }
   }
@@ -479,10 +452,10 @@ TEST(Palette, OneBitPicturesKeepTheFilesIndices) {
     std::vector<QRgb> palette;
     bool monochrome;
   };
-  for (const Case& c : {Case{{qRgb(0, 0, 0), qRgb(255, 255, 255)}, true},
-                        Case{{qRgb(255, 255, 255), qRgb(0, 0, 0)}, false},
-                        Case{{qRgb(0, 0, 0), qRgb(255, 255, 254)}, false},
-                        Case{{qRgb(0, 0, 0), qRgb(255, 255, 255), qRgb(1, 2, 3)}, false}}) {
+  for (const Case& c :
+       {Case{{qRgb(0, 0, 0), qRgb(255, 255, 255)}, true}, Case{{qRgb(255, 255, 255), qRgb(0, 0, 0)}, false},
+        Case{{qRgb(0, 0, 0), qRgb(255, 255, 254)}, false},
+        Case{{qRgb(0, 0, 0), qRgb(255, 255, 255), qRgb(1, 2, 3)}, false}}) {
     BmpLayout layout;
     layout.width = 8;
     layout.height = 2;
@@ -504,8 +477,7 @@ TEST(Palette, OneBitPicturesKeepTheFilesIndices) {
 // without end, and counts what it served.
 class EndlessDevice : public QIODevice {
  public:
-  EndlessDevice(QByteArray head, QByteArray tail)
-      : head_(std::move(head)), tail_(std::move(tail)) {}
+  EndlessDevice(QByteArray head, QByteArray tail) : head_(std::move(head)), tail_(std::move(tail)) {}
   bool isSequential() const override { return true; }
   qint64 served() const { return served_; }
 
@@ -513,9 +485,8 @@ class EndlessDevice : public QIODevice {
   qint64 readData(char* data, qint64 maxSize) override {
     for (qint64 i = 0; i < maxSize; ++i) {
       const qint64 at = served_ + i;
-      data[i] = at < head_.size()
-                    ? head_[static_cast<qsizetype>(at)]
-                    : tail_[static_cast<qsizetype>((at - head_.size()) % tail_.size())];
+      data[i] = at < head_.size() ? head_[static_cast<qsizetype>(at)]
+                                  : tail_[static_cast<qsizetype>((at - head_.size()) % tail_.size())];
     }
     served_ += maxSize;
     return maxSize;
@@ -552,10 +523,9 @@ TEST(BoundedRead, ReadsNoMoreThanTheHeaderImplies) {
   // that go nowhere is cut there, in the middle of a move.
   const qint64 header = 14 + 40;
   const QByteArray noMove = bytes({0, 2, 0, 0});
-  for (const Case& c : {Case{"24-bit rows", big, "\x10", header + 300 * 50, false},
-                        Case{"huge header", huge, "\x10", header, true},
-                        Case{"endless run-length stream", endlessStream, noMove,
-                             header + 16 + 2 * 5000 + 2 * 50 + 2, true}}) {
+  for (const Case& c :
+       {Case{"24-bit rows", big, "\x10", header + 300 * 50, false}, Case{"huge header", huge, "\x10", header, true},
+        Case{"endless run-length stream", endlessStream, noMove, header + 16 + 2 * 5000 + 2 * 50 + 2, true}}) {
     EndlessDevice device(makeBmp(c.layout), c.tail);
     ASSERT_TRUE(device.open(QIODevice::ReadOnly | QIODevice::Unbuffered));
     bool refused = false;
@@ -577,9 +547,7 @@ TEST(BoundedRead, ReadsNoMoreThanTheHeaderImplies) {
   EXPECT_EQ(checked.bytes.size(), header + 300 * 50);
 }
 
-TEST(BoundedRead, DeviceFilesAreRefused) {
-  EXPECT_EQ(loadOutcome(QStringLiteral("/dev/zero")).error, kNotValid);
-}
+TEST(BoundedRead, DeviceFilesAreRefused) { EXPECT_EQ(loadOutcome(QStringLiteral("/dev/zero")).error, kNotValid); }
 
 TEST(OpenFailure, DirectoriesAndMissingFilesCannotBeOpened) {
   QTemporaryDir dir;

@@ -57,16 +57,8 @@ std::vector<Probe> barsPicture(int height) {
 
 const std::vector<GoodCase>& goodCases() {
   static const std::vector<GoodCase> cases = {
-      {"pal1.bmp",
-       127,
-       64,
-       0,
-       {{0, 0, kWhite}, {0, 63, kBlack}, {27, 30, kWhite}, {26, 30, kBlack}}},
-      {"pal1wb.bmp",
-       127,
-       64,
-       0,
-       {{0, 0, kWhite}, {0, 63, kBlack}, {27, 30, kWhite}, {26, 30, kBlack}}},
+      {"pal1.bmp", 127, 64, 0, {{0, 0, kWhite}, {0, 63, kBlack}, {27, 30, kWhite}, {26, 30, kBlack}}},
+      {"pal1wb.bmp", 127, 64, 0, {{0, 0, kWhite}, {0, 63, kBlack}, {27, 30, kWhite}, {26, 30, kBlack}}},
       {"pal1bg.bmp", 127, 64, 0, {{0, 0, qRgb(64, 255, 64)}, {0, 63, qRgb(64, 64, 255)}}},
       {"pal4.bmp", 127, 64, 0, barsPicture(64)},
       {"pal4rle.bmp", 127, 64, 0, barsPicture(64)},
@@ -74,21 +66,13 @@ const std::vector<GoodCase>& goodCases() {
       {"pal8.bmp", 127, 64, 0, barsPicture(64)},
       {"pal8-0.bmp", 127, 64, 0, barsPicture(64)},
       {"pal8gs.bmp", 127, 64, 0, {{0, 63, kBlack}, {27, 30, kWhite}}, true},
-      {"pal8nonsquare.bmp",
-       127,
-       32,
-       0,
-       {{0, 0, kRed}, {32, 0, kGreen}, {64, 0, kBlue}, {0, 31, kBlack}}},
+      {"pal8nonsquare.bmp", 127, 32, 0, {{0, 0, kRed}, {32, 0, kGreen}, {64, 0, kBlue}, {0, 31, kBlack}}},
       {"pal8os2.bmp", 127, 64, 0, barsPicture(64)},
       {"pal8rle.bmp", 127, 64, 0, barsPicture(64)},
       {"pal8topdown.bmp", 127, 64, 0, barsPicture(64)},
       {"pal8v4.bmp", 127, 64, 0, barsPicture(64)},
       {"pal8v5.bmp", 127, 64, 0, barsPicture(64)},
-      {"pal8w124.bmp",
-       124,
-       61,
-       0,
-       {{0, 0, kRed}, {32, 0, kGreen}, {64, 0, kBlue}, {27, 30, kWhite}}},
+      {"pal8w124.bmp", 124, 61, 0, {{0, 0, kRed}, {32, 0, kGreen}, {64, 0, kBlue}, {27, 30, kWhite}}},
       {"pal8w125.bmp", 125, 62, 0, barsPicture(62)},
       {"pal8w126.bmp", 126, 63, 0, barsPicture(63)},
       {"rgb16.bmp", 127, 64, 8, barsPicture(64)},
@@ -142,8 +126,7 @@ TEST(GoodSuiteFiles, AllOfTheFolderAreListed) {
 TEST(GoodSuiteFiles, EncodingsOfOnePictureGiveTheSamePixels) {
   const std::vector<QStringList> families = {
       {"rgb24.bmp", "rgb24pal.bmp", "rgb32.bmp", "rgb32bf.bmp", "rgb32bfdef.bmp"},
-      {"pal8.bmp", "pal8-0.bmp", "pal8os2.bmp", "pal8rle.bmp", "pal8topdown.bmp", "pal8v4.bmp",
-       "pal8v5.bmp"},
+      {"pal8.bmp", "pal8-0.bmp", "pal8os2.bmp", "pal8rle.bmp", "pal8topdown.bmp", "pal8v4.bmp", "pal8v5.bmp"},
       {"pal4.bmp", "pal4rle.bmp"},
       {"rgb16.bmp", "rgb16bfdef.bmp"},
       {"rgb16-565.bmp", "rgb16-565pal.bmp"},
@@ -166,8 +149,8 @@ TEST(GoodSuiteFiles, MonochromeMeansABlackThenWhiteTable) {
     bool monochrome;
     int indexAtTopLeft;  // the top left pixel is white or green
   };
-  for (const Case& c : {Case{"g/pal1.bmp", true, 1}, Case{"g/pal1wb.bmp", false, 0},
-                        Case{"g/pal1bg.bmp", false, 1}, Case{"q/pal1p1.bmp", false, 0}}) {
+  for (const Case& c : {Case{"g/pal1.bmp", true, 1}, Case{"g/pal1wb.bmp", false, 0}, Case{"g/pal1bg.bmp", false, 1},
+                        Case{"q/pal1p1.bmp", false, 0}}) {
     const LoadOutcome outcome = loadOutcome(suiteFile(c.file));
     ASSERT_EQ(outcome.error, QString()) << c.file;
     EXPECT_EQ(outcome.monochrome, c.monochrome) << c.file;
@@ -201,9 +184,8 @@ TEST(QuestionableSuiteFiles, LoadTheSameEveryTimeOrAreRefused) {
 // Files on which Qt alone reports success with pixels it never read.
 TEST(BadSuiteFiles, DangerousFilesAreRefused) {
   for (const char* file :
-       {"b/shortfile.bmp", "b/badrle.bmp", "b/badrlebis.bmp", "b/badrleter.bmp", "b/badrle4.bmp",
-        "b/badrle4bis.bmp", "b/badrle4ter.bmp", "b/rletopdown.bmp",
-        "crafted/offbits-beyond-eof-64x64-24bpp.bmp",
+       {"b/shortfile.bmp", "b/badrle.bmp", "b/badrlebis.bmp", "b/badrleter.bmp", "b/badrle4.bmp", "b/badrle4bis.bmp",
+        "b/badrle4ter.bmp", "b/rletopdown.bmp", "crafted/offbits-beyond-eof-64x64-24bpp.bmp",
         "crafted/negheight-8192x-4096-32bpp-tinybody.bmp", "crafted/huge-60000x60000-32bpp.bmp",
         "crafted/png-renamed.bmp", "crafted/zero-size.bmp"}) {
     EXPECT_EQ(loadOutcome(suiteFile(file)).error, kNotValid) << file;
@@ -218,9 +200,8 @@ TEST(QuestionableSuiteFiles, PixelsARunLengthStreamSkipsTakePaletteIndexZero) {
     const char* file;
     const char* whole;
   };
-  for (const Case& c :
-       {Case{"q/pal8rlecut.bmp", "g/pal8.bmp"}, Case{"q/pal8rletrns.bmp", "g/pal8.bmp"},
-        Case{"q/pal4rlecut.bmp", "g/pal4.bmp"}, Case{"q/pal4rletrns.bmp", "g/pal4.bmp"}}) {
+  for (const Case& c : {Case{"q/pal8rlecut.bmp", "g/pal8.bmp"}, Case{"q/pal8rletrns.bmp", "g/pal8.bmp"},
+                        Case{"q/pal4rlecut.bmp", "g/pal4.bmp"}, Case{"q/pal4rletrns.bmp", "g/pal4.bmp"}}) {
     const LoadOutcome cut = loadTwiceAndCompare(suiteFile(c.file));
     const LoadOutcome whole = loadOutcome(suiteFile(c.whole));
     ASSERT_EQ(cut.error, QString()) << c.file;
@@ -254,8 +235,7 @@ TEST(BadSuiteFiles, IndexPastTheColourTableShowsBlack) {
   int beyond = 0;
   for (int y = 0; y < outcome.argb.height(); ++y) {
     for (int x = 0; x < outcome.argb.width(); ++x) {
-      if (outcome.indices[static_cast<std::size_t>(y * outcome.argb.width() + x)] < kTableSize)
-        continue;
+      if (outcome.indices[static_cast<std::size_t>(y * outcome.argb.width() + x)] < kTableSize) continue;
       ++beyond;
       ASSERT_EQ(outcome.argb.pixel(x, y), kBlack) << x << "," << y;
     }

@@ -1,4 +1,6 @@
 // The Qt canvas drawn onto a QImage and checked pixel by pixel.
+#include "qt/qt_canvas.h"
+
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
@@ -6,7 +8,6 @@
 #include <QPainter>
 
 #include "qt/qt_bitmap.h"
-#include "qt/qt_canvas.h"
 
 namespace cellprint {
 namespace {

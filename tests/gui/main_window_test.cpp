@@ -1,5 +1,7 @@
 // The main window and its commands, in-process on the offscreen platform,
 // with a person's answers given by fake dialogs and a PDF file as the printer.
+#include "app/main_window.h"
+
 #include <QCheckBox>
 #include <QFile>
 #include <QLabel>
@@ -9,10 +11,8 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QtTest>
-
 #include <deque>
 
-#include "app/main_window.h"
 #include "app/preview_window.h"
 #include "app/printer_choice.h"
 #include "app/progress_dialog.h"
@@ -81,7 +81,9 @@ class CountingPdf final : public FileTargetPrinter {
 // The main window on a PDF printer of its own, as a test makes it.
 struct WindowOnPdf {
   explicit WindowOnPdf(const QString& pdf, DesktopDialogs& dialogs)
-      : pdfPrinter(new CountingPdf(pdf)), printers(std::unique_ptr<FileTargetPrinter>(pdfPrinter)), window(printers, dialogs) {}
+      : pdfPrinter(new CountingPdf(pdf)),
+        printers(std::unique_ptr<FileTargetPrinter>(pdfPrinter)),
+        window(printers, dialogs) {}
   Printer& printer() { return printers.printer(); }
   CountingPdf* pdfPrinter;
   PrinterChoice printers;
@@ -159,7 +161,12 @@ class MainWindowTest : public QObject {
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QCOMPARE(QApplication::focusWidget(), part<QPushButton>(form, "printAllButton"));
-    const QWidget* expected[] = {part<QLineEdit>(form, "pageField"), part<QPushButton>(form, "printPageButton"), part<QPushButton>(form, "choosePrinterButton"), part<QCheckBox>(form, "landscapeBox"), part<QPushButton>(form, "previewButton"), part<QPushButton>(form, "chooseScriptButton"),
+    const QWidget* expected[] = {part<QLineEdit>(form, "pageField"),
+                                 part<QPushButton>(form, "printPageButton"),
+                                 part<QPushButton>(form, "choosePrinterButton"),
+                                 part<QCheckBox>(form, "landscapeBox"),
+                                 part<QPushButton>(form, "previewButton"),
+                                 part<QPushButton>(form, "chooseScriptButton"),
                                  part<QPushButton>(form, "aboutButton")};
     QWidget* w = part<QPushButton>(form, "printAllButton");
     for (const QWidget* next : expected) {
@@ -261,8 +268,8 @@ class MainWindowTest : public QObject {
     QTest::newRow("-o P alone") << QStringList{"-o", "P"} << QStringList{} << "0" << false << false;
     QTest::newRow("two -f: the second") << QStringList{"-f", "missing.txt", "-f", F} << QStringList{} << "3" << false
                                         << true;
-    QTest::newRow("-f last clears the name") << QStringList{"-f", F, "-p", "-f"} << QStringList{} << "0" << false
-                                             << false;
+    QTest::newRow("-f last clears the name")
+        << QStringList{"-f", F, "-p", "-f"} << QStringList{} << "0" << false << false;
   }
   void startUpReadsTheOptions() {
     QFETCH(QStringList, words);

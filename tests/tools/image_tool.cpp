@@ -4,11 +4,10 @@
 //   image_tool size FILE              prints "WIDTH HEIGHT"
 //   image_tool bbox FILE              prints "LEFT TOP RIGHT BOTTOM" of the non-white pixels (inclusive)
 //   image_tool bmp FILE W H RRGGBB    writes a solid 24-bit BMP
-#include <cstdio>
-#include <cstdlib>
-
 #include <QImage>
 #include <QImageReader>
+#include <cstdio>
+#include <cstdlib>
 
 namespace {
 

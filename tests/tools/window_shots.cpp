@@ -1,16 +1,15 @@
 // Screenshots of the real windows on an X display (Xvfb in scripts/screenshots):
 // the main window with a script chosen, and the preview of its first page.
 //   window_shots SCRIPT OUT_DIR
-#include <cstdio>
-#include <variant>
-
 #include <QApplication>
 #include <QDir>
 #include <QPixmap>
 #include <QScreen>
-#include <QTimer>
 #include <QThread>
+#include <QTimer>
 #include <QWindow>
+#include <cstdio>
+#include <variant>
 
 #include "app/desktop_dialogs.h"
 #include "app/main_window.h"
@@ -51,9 +50,7 @@ class SilentDialogs final : public DesktopDialogs {
  public:
   std::optional<QString> chooseFile(QWidget*, const QString&) override { return std::nullopt; }
   bool choosePrinter(QWidget*, QPrinter&) override { return false; }
-  void showMessage(QWidget*, const QString& text) override {
-    std::fprintf(stderr, "%s\n", text.toUtf8().constData());
-  }
+  void showMessage(QWidget*, const QString& text) override { std::fprintf(stderr, "%s\n", text.toUtf8().constData()); }
 };
 
 }  // namespace

@@ -1,12 +1,13 @@
+#include "engine/cell_drawing.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "engine/cell_drawing.h"
-#include "surface/report_error.h"
 #include "engine/script_decoder.h"
 #include "engine/vocabulary.h"
+#include "surface/report_error.h"
 #include "tests/unit/support/fake_environment.h"
 #include "tests/unit/support/recording_canvas.h"
 
@@ -99,13 +100,25 @@ const FramedCase kFramedCases[] = {
     {"NegativeHeightVCenter", kAlignVCenter, 1, "abc", {"textRect 102,202,149,189 at 102,188 \"abc\""}, 50, -10},
     // the wrap width is W - 2I - 1 - width of "A": 39 for W = 52, 40 for W = 53;
     // each line's rectangle reaches down to the clip's bottom, even below it
-    {"WrapLines", kAlignWrap, 1, "ab cd ef",
+    {"WrapLines",
+     kAlignWrap,
+     1,
+     "ab cd ef",
      {"textRect 102,202,151,219 at 102,202 \"ab\"", "textRect 102,215,151,219 at 102,215 \"cd\"",
       "textRect 102,228,151,219 at 102,228 \"ef\""},
-     52, 20},
-    {"WrapOneMorePixel", kAlignWrap, 1, "ab cd ef",
-     {"textRect 102,202,152,219 at 102,202 \"ab cd\"", "textRect 102,215,152,219 at 102,215 \"ef\""}, 53, 20},
-    {"WrapPen4", kAlignWrap, 4, "ab cd ef",
+     52,
+     20},
+    {"WrapOneMorePixel",
+     kAlignWrap,
+     1,
+     "ab cd ef",
+     {"textRect 102,202,152,219 at 102,202 \"ab cd\"", "textRect 102,215,152,219 at 102,215 \"ef\""},
+     53,
+     20},
+    {"WrapPen4",
+     kAlignWrap,
+     4,
+     "ab cd ef",
      {"textRect 103,203,148,218 at 103,203 \"ab\"", "textRect 103,216,148,218 at 103,216 \"cd\"",
       "textRect 103,229,148,218 at 103,229 \"ef\""}},
     {"WrapEmptyText", kAlignWrap, 1, "", {"textRect 102,202,149,219 at 102,202 \"\""}},
@@ -163,10 +176,10 @@ TEST_F(CellDrawing, SettingsFrameBrushThenText) {
   state.FramedMode = true;
   state.CellText = "Total";
   drawCell(context, canvas);
-  EXPECT_EQ(canvas.log, (Log{"fontSize 12", "penWidth 3", "fontName Courier New", "penColour 0000FF",
-                             "brushColour F0CAA6", "fontColour 008000", "fontStyle bold+italic",
-                             "rectangle 100,200,151,221", "brushColour F0CAA6",
-                             "textRect 102,202,149,219 at 102,202 \"Total\""}));
+  EXPECT_EQ(canvas.log,
+            (Log{"fontSize 12", "penWidth 3", "fontName Courier New", "penColour 0000FF", "brushColour F0CAA6",
+                 "fontColour 008000", "fontStyle bold+italic", "rectangle 100,200,151,221", "brushColour F0CAA6",
+                 "textRect 102,202,149,219 at 102,202 \"Total\""}));
 }
 
 TEST_F(CellDrawing, NoStyleCodeLeavesTheSurfaceStyle) {

@@ -54,8 +54,8 @@ TEST(Images, EmptyNameIsAMissingFile) {
 
 TEST(Images, OneMessagePerImageLine) {
   WalkRun run;
-  run.run(scriptOf({"BeginReport", "ImageDraw a.bmp", "BeginCell", "ImageStretch a.bmp", "EndCell",
-                    "ImageDraw b.bmp"}));
+  run.run(
+      scriptOf({"BeginReport", "ImageDraw a.bmp", "BeginCell", "ImageStretch a.bmp", "EndCell", "ImageDraw b.bmp"}));
   EXPECT_EQ(run.environment.messages,
             (Log{"test.txt:2: Не найден графический файл a.bmp", "test.txt:4: Не найден графический файл a.bmp",
                  "test.txt:6: Не найден графический файл b.bmp"}));
@@ -65,9 +65,9 @@ TEST(Images, OnlyTheLastImageLineOfACellIsDrawn) {
   WalkRun run;
   run.environment.addBitmap(QStringLiteral("a.bmp"), 10, 10);
   run.environment.addBitmap(QStringLiteral("b.bmp"), 20, 15);
-  run.run(scriptOf({"BeginReport", "BeginCell", "Width 10", "Height 10", "ImageDraw a.bmp", "ImageDraw b.bmp",
-                    "EndCell", "BeginCell", "Width 10", "Height 10", "ImageDraw a.bmp", "ImageStretch b.bmp",
-                    "EndCell"}));
+  run.run(
+      scriptOf({"BeginReport", "BeginCell", "Width 10", "Height 10", "ImageDraw a.bmp", "ImageDraw b.bmp", "EndCell",
+                "BeginCell", "Width 10", "Height 10", "ImageDraw a.bmp", "ImageStretch b.bmp", "EndCell"}));
   EXPECT_EQ(pictures(run), (Log{"draw 1,1 20x15", "stretchDraw 38,1,73,36 20x15"}));
   EXPECT_EQ(run.environment.loads, (Log{"b.bmp", "b.bmp"}));
 }
@@ -86,9 +86,9 @@ TEST(Images, ImageLineBeforeBeginCell) {
 TEST(Images, TransparentPersists) {
   WalkRun run;
   run.environment.addBitmap(QStringLiteral("a.bmp"), 10, 10);
-  run.run(scriptOf({"BeginReport", "BeginCell", "ImageDraw a.bmp", "EndCell",                 //
-                    "BeginCell", "ImageDraw a.bmp", "Transparent", "EndCell",                   //
-                    "BeginCell", "ImageStretch a.bmp", "EndCell",                               //
+  run.run(scriptOf({"BeginReport", "BeginCell", "ImageDraw a.bmp", "EndCell",  //
+                    "BeginCell", "ImageDraw a.bmp", "Transparent", "EndCell",  //
+                    "BeginCell", "ImageStretch a.bmp", "EndCell",              //
                     "BeginCell", "Height 10", "ImageDraw a.bmp", "NoTransparent yes", "EndCell"}));
   EXPECT_EQ(pictures(run), (Log{"draw 1,1 10x10", "draw 1,1 10x10 transparent",
                                 "stretchDraw 1,1,-1,-1 10x10 transparent", "draw 1,1 10x10"}));
@@ -99,8 +99,8 @@ TEST(Images, TransparentPersists) {
 TEST(Images, FileThatIsNoBitmapEndsThePass) {
   WalkRun run;
   run.environment.addFile(QStringLiteral("photo.jpg"));
-  run.run(scriptOf({"BeginReport", "BeginCell", "ImageDraw photo.jpg", "ShowFrame", "Text t", "EndCell",
-                    "BeginCell", "Text never", "EndCell"}));
+  run.run(scriptOf({"BeginReport", "BeginCell", "ImageDraw photo.jpg", "ShowFrame", "Text t", "EndCell", "BeginCell",
+                    "Text never", "EndCell"}));
   ASSERT_TRUE(run.error);
   EXPECT_EQ(run.errorText(), "test.txt:6: Bitmap image is not valid");
   EXPECT_TRUE(run.environment.messages.empty());

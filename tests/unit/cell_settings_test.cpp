@@ -64,37 +64,56 @@ struct SettingCase {
 void PrintTo(const SettingCase& c, std::ostream* os) { *os << c.name; }
 
 const SettingCase kSettingCases[] = {
-    {"TextSizeLocalBetweenCellsLastsFromNextCell", kCell + "TextSizeLocal 14\n" + kCell + kCell, Setting::FontSize,
+    {"TextSizeLocalBetweenCellsLastsFromNextCell",
+     kCell + "TextSizeLocal 14\n" + kCell + kCell,
+     Setting::FontSize,
      {"8", "14", "14"}},
-    {"TextSizeLocalInsideCellOnlyThatCell", kCell + cellWith("TextSizeLocal 14") + kCell, Setting::FontSize,
+    {"TextSizeLocalInsideCellOnlyThatCell",
+     kCell + cellWith("TextSizeLocal 14") + kCell,
+     Setting::FontSize,
      {"8", "14", "8"}},
-    {"TextSizeGlobalInsideCellLasts", kCell + cellWith("TextSizeGlobal 14") + kCell, Setting::FontSize,
+    {"TextSizeGlobalInsideCellLasts",
+     kCell + cellWith("TextSizeGlobal 14") + kCell,
+     Setting::FontSize,
      {"8", "14", "14"}},
-    {"TextSizeGlobalAfterLocalInCell", cellWith("TextSizeLocal 14\nTextSizeGlobal 12") + kCell, Setting::FontSize,
+    {"TextSizeGlobalAfterLocalInCell",
+     cellWith("TextSizeLocal 14\nTextSizeGlobal 12") + kCell,
+     Setting::FontSize,
      {"12", "12"}},
-    {"TextSizeLocalAfterGlobalInCell", cellWith("TextSizeGlobal 12\nTextSizeLocal 14") + kCell, Setting::FontSize,
+    {"TextSizeLocalAfterGlobalInCell",
+     cellWith("TextSizeGlobal 12\nTextSizeLocal 14") + kCell,
+     Setting::FontSize,
      {"14", "12"}},
-    {"FontNameLocalBetweenCells", kCell + "FontNameLocal Courier New\n" + kCell + kCell, Setting::FontName,
+    {"FontNameLocalBetweenCells",
+     kCell + "FontNameLocal Courier New\n" + kCell + kCell,
+     Setting::FontName,
      {"Arial", "Courier New", "Courier New"}},
-    {"FontNameLocalInsideCell", kCell + cellWith("FontNameLocal Courier New") + kCell, Setting::FontName,
+    {"FontNameLocalInsideCell",
+     kCell + cellWith("FontNameLocal Courier New") + kCell,
+     Setting::FontName,
      {"Arial", "Courier New", "Arial"}},
-    {"FontNameGlobalInsideCell", kCell + cellWith("FontNameGlobal Courier New") + kCell, Setting::FontName,
+    {"FontNameGlobalInsideCell",
+     kCell + cellWith("FontNameGlobal Courier New") + kCell,
+     Setting::FontName,
      {"Arial", "Courier New", "Courier New"}},
     {"PenSizeLocalBetweenCells", kCell + "PenSizeLocal 3\n" + kCell + kCell, Setting::PenWidth, {"1", "3", "3"}},
     {"PenSizeLocalInsideCell", kCell + cellWith("PenSizeLocal 3") + kCell, Setting::PenWidth, {"1", "3", "1"}},
     {"PenSizeGlobalInsideCell", kCell + cellWith("PenSizeGlobal 3") + kCell, Setting::PenWidth, {"1", "3", "3"}},
     {"PenSizeGlobalBetweenCells", kCell + "PenSizeGlobal 0\n" + kCell, Setting::PenWidth, {"1", "0"}},
     // colours have no global form: one cell output each, set inside or before the cell
-    {"PenColorBeforeBeginCell", kCell + "PenColor RED\n" + kCell + kCell, Setting::PenColour,
+    {"PenColorBeforeBeginCell",
+     kCell + "PenColor RED\n" + kCell + kCell,
+     Setting::PenColour,
      {"800000", "0000FF", "800000"}},
     {"PenColorInsideCell", cellWith("PenColor RED") + kCell, Setting::PenColour, {"0000FF", "800000"}},
     {"FontColorInsideCell", cellWith("FontColor MAROON") + kCell, Setting::FontColour, {"000080", "008000"}},
-    {"BrushColorBeforeBeginCell", "BrushColor SKYBLUE\n" + kCell + kCell, Setting::BrushColour,
-     {"F0CAA6", "F0FBFF"}},
+    {"BrushColorBeforeBeginCell", "BrushColor SKYBLUE\n" + kCell + kCell, Setting::BrushColour, {"F0CAA6", "F0FBFF"}},
     {"UnknownColourChangesNothing", cellWith("PenColor Red") + kCell, Setting::PenColour, {"800000", "800000"}},
     {"FontStyleBetweenCells", kCell + "FontStyle BOLD\n" + kCell + kCell, Setting::FontStyle, {"-", "bold", "-"}},
     {"ItalicCellThenUpright", cellWith("FontStyle ITALIC") + kCell, Setting::FontStyle, {"italic", "-"}},
-    {"StyleReplacedWithinCell", cellWith("FontStyle ITALIC\nFontStyle UNDERLINE,STRIKEOUT"), Setting::FontStyle,
+    {"StyleReplacedWithinCell",
+     cellWith("FontStyle ITALIC\nFontStyle UNDERLINE,STRIKEOUT"),
+     Setting::FontStyle,
      {"underline+strikeout"}},
 };
 
@@ -121,9 +140,8 @@ TEST(CellSettings, EndOfCellResetOnTheSurface) {
                     "EndCell"}));
   const Log& log = run.canvas.log;
   ASSERT_GE(log.size(), 7u);
-  EXPECT_EQ(Log(log.end() - 7, log.end()),
-            (Log{"fontSize 11", "penWidth 1", "fontName Arial", "penColour 800000", "brushColour F0FBFF",
-                 "fontColour 008000", "fontStyle -"}));
+  EXPECT_EQ(Log(log.end() - 7, log.end()), (Log{"fontSize 11", "penWidth 1", "fontName Arial", "penColour 800000",
+                                                "brushColour F0FBFF", "fontColour 008000", "fontStyle -"}));
   EXPECT_EQ(run.state.TextSize, 11);
   EXPECT_EQ(run.state.PenWidth, 1);
   EXPECT_EQ(run.state.FontName, QStringLiteral("Arial"));
@@ -149,9 +167,9 @@ TEST(CellSettings, NextPassStartsFromTheGlobalsLeftOnTheSurface) {
 // Alignment is for one cell output; the plain or framed mode outlives it.
 TEST(CellSettings, AlignmentForOneCellFramedModeOutlivesIt) {
   WalkRun run(WalkOptions{.pixelsPerInch = 600});
-  run.run(scriptOf({"BeginReport", "BeginCell", "Width 10", "Height 10", "Align Right", "FramedText abc",
-                    "NextString", "EndCell", "BeginCell", "Width 10", "Height 10", "EndCell", "Align Right",
-                    "BeginCell", "Width 10", "Height 10", "Text abc", "EndCell"}));
+  run.run(scriptOf({"BeginReport", "BeginCell", "Width 10", "Height 10", "Align Right", "FramedText abc", "NextString",
+                    "EndCell", "BeginCell", "Width 10", "Height 10", "EndCell", "Align Right", "BeginCell", "Width 10",
+                    "Height 10", "Text abc", "EndCell"}));
   // 10 mm = 236 px: IW = 233, so a right-aligned "abc" starts at 203
   EXPECT_EQ(run.canvas.drawingLog(), (Log{"textRect 2,2,235,235 at 203,2 \"abc\"",
                                           "textRect 2,238,235,471 at 2,238 \"\"", "textOut 238,238 \"abc\""}));
@@ -182,9 +200,8 @@ TEST(CellSettings, EndCellTwice) {
                     "ImageDraw a.bmp", "EndCell", "EndCell"}));
   ASSERT_FALSE(run.error) << run.errorText();
   // 10 mm = 37 px, 5 mm = 18 px; IW = 34
-  EXPECT_EQ(run.canvas.drawingLog(),
-            (Log{"rectangle 0,0,38,19", "textRect 2,2,36,17 at 14,2 \"ab\"", "draw 1,1 5x5",
-                 "rectangle 37,0,75,19", "textRect 39,2,73,17 at 39,2 \"ab\""}));
+  EXPECT_EQ(run.canvas.drawingLog(), (Log{"rectangle 0,0,38,19", "textRect 2,2,36,17 at 14,2 \"ab\"", "draw 1,1 5x5",
+                                          "rectangle 37,0,75,19", "textRect 39,2,73,17 at 39,2 \"ab\""}));
   ASSERT_EQ(run.canvas.drawn.size(), 5u);
   const CanvasSettings& first = run.canvas.drawn[1].settings;
   const CanvasSettings& second = run.canvas.drawn[4].settings;
@@ -215,8 +232,7 @@ TEST(CellSettings, SecondBeginCellStartsTheCellAgain) {
 // The walk around the cells.
 TEST(Walk, TwoBeginReportsRunTheReportBeginActionTwice) {
   WalkRun run;
-  run.run(scriptOf({"BeginReport", "BeginCell", "Text a", "EndCell", "BeginReport", "BeginCell", "Text b",
-                    "EndCell"}));
+  run.run(scriptOf({"BeginReport", "BeginCell", "Text a", "EndCell", "BeginReport", "BeginCell", "Text b", "EndCell"}));
   EXPECT_EQ(run.pass.reportBegunAtHook, (std::vector<int>{1, 2}));
   EXPECT_EQ(run.state.ReportBegun, 2);
   EXPECT_EQ(run.canvas.drawn.size(), 2u);
@@ -244,9 +260,9 @@ class BadNumber : public ::testing::TestWithParam<BadNumberCase> {};
 
 TEST_P(BadNumber, EndsTheWalkAtItsLine) {
   WalkRun run;
-  run.run(scriptOf({"BeginReport", "BeginCell", "Text a", "EndCell", "BeginCell", GetParam().line, "Text b",
-                    "EndCell"}),
-          QStringLiteral("report.txt"));
+  run.run(
+      scriptOf({"BeginReport", "BeginCell", "Text a", "EndCell", "BeginCell", GetParam().line, "Text b", "EndCell"}),
+      QStringLiteral("report.txt"));
   ASSERT_TRUE(run.error);
   EXPECT_EQ(run.error->message().toStdString(), GetParam().message);
   EXPECT_EQ(run.error->place().file, QStringLiteral("report.txt"));

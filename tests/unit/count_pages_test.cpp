@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "surface/report_error.h"
 #include "passes/count_pages_pass.h"
+#include "surface/report_error.h"
 #include "tests/unit/support/fake_environment.h"
 #include "tests/unit/support/fake_printer.h"
 
@@ -87,10 +87,9 @@ const CountCase kCountCases[] = {
     {"OnePixelTooTall", "BeginReport\n" + cell(10) + cell(10), 73, 2},
     {"FirstCellTallerThanThePage", "BeginReport\n" + cell(30), 100, 2},
     {"EveryTallCellBreaks", "BeginReport\n" + cell(30) + cell(30) + cell(30), 100, 4},
-    {"BreakInTheMiddleOfARow", "BeginReport\n" + cell(20) + cell(5, false) + cell(10, false) + cell(5) + cell(20),
-     100, 2},
-    {"LinesAfterEndReportIgnored", "BeginReport\n" + cell(10) + "EndReport\nHeight x\n" + cell(30) + cell(30), 100,
-     1},
+    {"BreakInTheMiddleOfARow", "BeginReport\n" + cell(20) + cell(5, false) + cell(10, false) + cell(5) + cell(20), 100,
+     2},
+    {"LinesAfterEndReportIgnored", "BeginReport\n" + cell(10) + "EndReport\nHeight x\n" + cell(30) + cell(30), 100, 1},
     {"IndentedKeywordsAndTrailingBlanks",
      "  BeginReport\t\r\n\tBeginCell \r\n  Height 30  \r\n EndCell\t\r\n\t  NextString  \r\n", 100, 2},
     {"CrLineEnds", "BeginReport\rBeginCell\rHeight 30\rEndCell\r", 100, 2},
@@ -133,11 +132,11 @@ TEST_F(CountPagesPass, MissingPictureReportedPerImageLine) {
   EXPECT_EQ(count("BeginReport\n"
                   "BeginCell\nHeight 30\nImageDraw logo.bmp\nEndCell\n"
                   "BeginCell\nHeight 30\nImageStretch logo.bmp\nImageDraw photo.bmp\nEndCell\n"),
-                3);
+            3);
   const std::string file = directory.filePath(QStringLiteral("report.txt")).toStdString();
-  EXPECT_EQ(environment.messages, (Log{file + ":4: Не найден графический файл logo.bmp",
-                                       file + ":8: Не найден графический файл logo.bmp",
-                                       file + ":9: Не найден графический файл photo.bmp"}));
+  EXPECT_EQ(environment.messages,
+            (Log{file + ":4: Не найден графический файл logo.bmp", file + ":8: Не найден графический файл logo.bmp",
+                 file + ":9: Не найден графический файл photo.bmp"}));
   EXPECT_TRUE(environment.loads.empty());
 }
 
@@ -169,7 +168,8 @@ TEST_F(CountPagesPass, EmptyNameFollowsTheCallersRule) {
 TEST_F(CountPagesPass, NoPrinterFailsBeforeTheNameIsLookedAt) {
   printer.unavailable = true;
   EXPECT_THROW(countPages(ScriptSource{}, printer, environment, EmptyNameRule::Silent), ReportError);
-  EXPECT_THROW(countPages(ScriptSource{write("BeginReport\n")}, printer, environment, EmptyNameRule::Silent), ReportError);
+  EXPECT_THROW(countPages(ScriptSource{write("BeginReport\n")}, printer, environment, EmptyNameRule::Silent),
+               ReportError);
 }
 
 TEST_F(CountPagesPass, ScriptThatCannotBeOpened) {

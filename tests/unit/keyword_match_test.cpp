@@ -28,8 +28,8 @@ TEST(LineText, TrimsCodesUpTo32AtBothEnds) {
       {"\x01Width 20\x20", "Width 20"},
       {"a b", "a b"},
       {"\0a\0"s, "a"},
-      {"\x7F", "\x7F"},                  // DEL is kept
-      {"\xA0x\xFF", "\xA0x\xFF"},        // bytes from 128 up are kept
+      {"\x7F", "\x7F"},                // DEL is kept
+      {"\xA0x\xFF", "\xA0x\xFF"},      // bytes from 128 up are kept
       {"\x21 x \x21", "\x21 x \x21"},  // "!" is the first code kept
   };
   for (const auto& c : cases) EXPECT_EQ(trimLine(c.line), c.trimmed) << "'" << c.line << "'";
@@ -71,8 +71,8 @@ std::string_view keywordByTheRules(std::string_view line) {
 // in memory of exactly its size, so a look past its end is caught by the
 // address sanitizer.
 TEST(KeywordMatch, AgreesWithTheRulesForEveryKeywordAndItsNeighbours) {
-  std::vector<std::string> lines = {"", " ", "T", "Te", "\x01NextString\x1F", "NextString=", "Text\0Size"s,
-                                    "TextSizeGlobal"};
+  std::vector<std::string> lines = {
+      "", " ", "T", "Te", "\x01NextString\x1F", "NextString=", "Text\0Size"s, "TextSizeGlobal"};
   for (const Word& w : kTestedOrder) {
     const std::string word(w.word);
     for (std::size_t n = 0; n < word.size(); ++n) {
@@ -110,15 +110,15 @@ TEST(KeywordMatch, LongKeywordsNeedTheirLastBytes) {
     const char* line;
     std::string_view keyword;
   } cases[] = {
-      {"PenColor", "PenColor"},              // exactly eight bytes
-      {"PenColo", ""},                       // a proper prefix
-      {"Tex", ""},                           // a proper prefix of "Text"
+      {"PenColor", "PenColor"},  // exactly eight bytes
+      {"PenColo", ""},           // a proper prefix
+      {"Tex", ""},               // a proper prefix of "Text"
       {"EndCel", ""},
       {"TextSizeGlobal 12", "TextSizeGlobal"},
-      {"TextSizeGloba 12", "Text"},          // one byte short: a text command
+      {"TextSizeGloba 12", "Text"},  // one byte short: a text command
       {"TextSizeLocal=12", "TextSizeLocal"},
       {"TextSizeLocaL 12", "Text"},
-      {"FontNameGlob", ""},                  // the first eight bytes of two keywords, neither whole
+      {"FontNameGlob", ""},  // the first eight bytes of two keywords, neither whole
       {"FontNameLocal", "FontNameLocal"},
       {"ImageStretc", ""},
       {"NoTransparent", "NoTransparent"},

@@ -1,9 +1,9 @@
 // The preview pass on a fake printer and recording page images: page breaks
 // at the printer's scale, cells at the screen's.
+#include "passes/preview_pass.h"
+
 #include <gtest/gtest.h>
 
-
-#include "passes/preview_pass.h"
 #include "tests/unit/support/fake_environment.h"
 #include "tests/unit/support/fake_printer.h"
 #include "tests/unit/support/recording_canvas.h"
@@ -117,8 +117,8 @@ TEST_F(Preview, StartingSettingsComeFromTheSurfaceOfTheFirstCell) {
 }
 
 TEST_F(Preview, NoFileSaysSoAndShowsNothing) {
-  const PreviewResult result = preview(1, ScriptSource{}, printer_, ScreenResolution{96, 96}, scratch_, images_,
-                                       environment_);
+  const PreviewResult result =
+      preview(1, ScriptSource{}, printer_, ScreenResolution{96, 96}, scratch_, images_, environment_);
   EXPECT_FALSE(result.show);
   EXPECT_EQ(environment_.messages, (std::vector<std::string>{"Не задан файл"}));
 }

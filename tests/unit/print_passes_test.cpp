@@ -2,10 +2,9 @@
 // get new pages and end, and which canvas each cell is drawn on.
 #include <gtest/gtest.h>
 
-
-#include "surface/report_error.h"
 #include "passes/print_all_pass.h"
 #include "passes/print_page_pass.h"
+#include "surface/report_error.h"
 #include "tests/unit/support/fake_environment.h"
 #include "tests/unit/support/fake_printer.h"
 #include "tests/unit/support/recording_canvas.h"
@@ -46,10 +45,10 @@ TEST_F(PrintPasses, PrintAllIsOneJobWithANewPageAtEachBreak) {
   const PrintResult result = printAll(script("BeginReport\n" + rows(5) + "EndReport\n"), printer_, environment_);
   EXPECT_TRUE(result.jobBegun);
   EXPECT_EQ(result.pages, 3);
-  EXPECT_EQ(framesAndJobs(printer_.recording()),
-            (Calls{"job beginDoc", "rectangle 0,0,237,237", "rectangle 0,236,237,473", "job newPage",
-                   "rectangle 0,0,237,237", "rectangle 0,236,237,473", "job newPage", "rectangle 0,0,237,237",
-                   "job endDoc"}));
+  EXPECT_EQ(
+      framesAndJobs(printer_.recording()),
+      (Calls{"job beginDoc", "rectangle 0,0,237,237", "rectangle 0,236,237,473", "job newPage", "rectangle 0,0,237,237",
+             "rectangle 0,236,237,473", "job newPage", "rectangle 0,0,237,237", "job endDoc"}));
 }
 
 TEST_F(PrintPasses, PrintAllJobsByScriptShape) {
@@ -79,8 +78,7 @@ TEST_F(PrintPasses, PrintAllFailureAbortsTheOpenJob) {
     std::string script;
     std::string error;
   } cases[] = {
-      {"second BeginReport", "BeginReport\n" + rows(3) + "BeginReport\n",
-       "report.txt:20: a print job is already open"},
+      {"second BeginReport", "BeginReport\n" + rows(3) + "BeginReport\n", "report.txt:20: a print job is already open"},
       {"bad number", "BeginReport\n" + rows(3) + "Height ten\n", "report.txt:20: 'ten' is not a valid integer value"},
   };
   for (const auto& c : cases) {
@@ -89,8 +87,7 @@ TEST_F(PrintPasses, PrintAllFailureAbortsTheOpenJob) {
       printAll(script(c.script), printer, environment_);
       ADD_FAILURE() << c.name << ": no error";
     } catch (const ReportError& error) {
-      EXPECT_EQ(error.describe().toStdString().substr(error.describe().indexOf(QStringLiteral("report.txt"))),
-                c.error)
+      EXPECT_EQ(error.describe().toStdString().substr(error.describe().indexOf(QStringLiteral("report.txt"))), c.error)
           << c.name;
     }
     EXPECT_EQ(printer.jobCalls, (Calls{"beginDoc", "newPage", "abortDoc"})) << c.name;
@@ -119,15 +116,13 @@ TEST_F(PrintPasses, ProgressSeesEachPageAndCancelAbortsTheJob) {
 
   FakePrinter printer(600, 500);
   CancelAt second(2);
-  EXPECT_THROW(printAll(script("BeginReport\n" + rows(5)), printer, environment_, &second),
-               PrintCancelled);
+  EXPECT_THROW(printAll(script("BeginReport\n" + rows(5)), printer, environment_, &second), PrintCancelled);
   EXPECT_EQ(printer.jobCalls, (Calls{"beginDoc", "newPage", "abortDoc"}));
 
   FakePrinter onePage(600, 500);
   RecordingCanvas scratch;
   CancelAt first(1);
-  EXPECT_THROW(printPage(3, script("BeginReport\n" + rows(5)), onePage, scratch, environment_, &first),
-               PrintCancelled);
+  EXPECT_THROW(printPage(3, script("BeginReport\n" + rows(5)), onePage, scratch, environment_, &first), PrintCancelled);
   EXPECT_TRUE(onePage.jobCalls.empty());  // cancelled while walking the pages before it
 }
 
@@ -171,8 +166,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         PageCase{"first", 1, {"job beginDoc", "rectangle 0,0,237,237", "rectangle 0,236,237,473", "job endDoc"}, 3},
         PageCase{"middle", 2, {"job beginDoc", "rectangle 0,0,237,237", "rectangle 0,236,237,473", "job endDoc"}, 3},
-        PageCase{"last", 3, {"job beginDoc", "rectangle 0,0,237,237", "job endDoc"}, 4},
-        PageCase{"beyond", 4, {}, 5}, PageCase{"zero", 0, {}, 5}, PageCase{"negative", -3, {}, 5}),
+        PageCase{"last", 3, {"job beginDoc", "rectangle 0,0,237,237", "job endDoc"}, 4}, PageCase{"beyond", 4, {}, 5},
+        PageCase{"zero", 0, {}, 5}, PageCase{"negative", -3, {}, 5}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PrintPasses, OnePageStartsFromTheScratchCanvasSettings) {
@@ -199,7 +194,7 @@ TEST_F(PrintPasses, PagesOnAScratchCanvasAreLaidOutNotRendered) {
   scratch.painting = false;
   environment_.addBitmap(QStringLiteral("logo.bmp"), 4, 2);
   printPage(2, script("BeginReport\nFontColor RED\nImageDraw logo.bmp\n" + rows(3)), printer_, scratch, environment_);
-  EXPECT_TRUE(scratch.drawingLog().empty());                            // nothing drawn or measured there
+  EXPECT_TRUE(scratch.drawingLog().empty());                              // nothing drawn or measured there
   EXPECT_EQ(environment_.loads, (std::vector<std::string>{"logo.bmp"}));  // the picture is still loaded
   EXPECT_NE(std::find(scratch.log.begin(), scratch.log.end(), "fontColour 0000FF"), scratch.log.end());
   EXPECT_EQ(framesAndJobs(printer_.recording()), (Calls{"job beginDoc", "rectangle 0,0,237,237", "job endDoc"}));

@@ -34,8 +34,7 @@ std::string probe(const WalkRun& run, Probe probe) {
   switch (probe) {
     case Probe::Width: return "width " + std::to_string(s.CellWidth);
     case Probe::Text:
-      return std::string(s.FramedMode ? "framed" : "plain") + " '" + s.CellText + "' at " +
-             std::to_string(s.TextSize);
+      return std::string(s.FramedMode ? "framed" : "plain") + " '" + s.CellText + "' at " + std::to_string(s.TextSize);
     case Probe::PenColour: return "pen " + colourText(s.CellPenColor);
     case Probe::RowEnds: return s.RowEnds ? "row ends" : "row goes on";
   }
@@ -110,8 +109,8 @@ TEST(ReportBounds, WholeLineKeywordsWithBlanksAround) {
 
 TEST(ReportBounds, KeywordWithMoreOnTheLineIsNoBound) {
   WalkRun run;
-  run.run(scriptOf({"BeginReport now", "Width 10", "BeginReport", "EndReport.", "Width 20", "EndReport 1",
-                    "Width 30"}));
+  run.run(
+      scriptOf({"BeginReport now", "Width 10", "BeginReport", "EndReport.", "Width 20", "EndReport 1", "Width 30"}));
   EXPECT_EQ(run.pass.reportBegins, 1);
   EXPECT_EQ(run.state.CellWidth, 113);  // 30 mm
 }
@@ -150,8 +149,8 @@ TEST(ScriptFile, NulEndsTheScript) {
 
 // The same script with any line ends draws the same.
 TEST(ScriptFile, LineEndsMakeNoDifference) {
-  const std::string lines[] = {"BeginReport", "BeginCell", "Width 20", "Height 10", "ShowFrame",
-                               "FramedText Hello", "NextString", "EndCell", "BeginCell", "Text a", "EndCell"};
+  const std::string lines[] = {"BeginReport", "BeginCell", "Width 20",  "Height 10", "ShowFrame", "FramedText Hello",
+                               "NextString",  "EndCell",   "BeginCell", "Text a",    "EndCell"};
   auto drawingWith = [&](const std::string& end) {
     std::string script;
     for (const std::string& line : lines) script += line + end;
@@ -176,7 +175,9 @@ TEST(ScriptFile, TextsDecodedFromWindows1251) {
 
 TEST(ScriptFile, ByteOrderMarkSelectsUtf8) {
   WalkRun run;
-  run.run("\xEF\xBB\xBF" "BeginReport\nBeginCell\nText Итого\nEndCell\n");
+  run.run(
+      "\xEF\xBB\xBF"
+      "BeginReport\nBeginCell\nText Итого\nEndCell\n");
   EXPECT_EQ(run.pass.reportBegins, 1);
   ASSERT_EQ(run.canvas.drawn.size(), 1u);
   EXPECT_EQ(run.canvas.drawn[0].call, "textOut 2,2 \"Итого\"");
@@ -233,7 +234,6 @@ TEST(ReportBounds, EndReportAfterLongBlanks) {
   EXPECT_EQ(run.state.CellWidth, 75);
 }
 
-
 // The vocabularies: whole value, exact case.
 struct ColourCase {
   const char* word;
@@ -242,10 +242,10 @@ struct ColourCase {
 
 TEST(Vocabulary, SixteenColours) {
   const ColourCase colours[] = {
-      {"RED", 0x0000FF},     {"BLACK", 0x000000},  {"SILVER", 0xC0C0C0}, {"WHITE", 0xFFFFFF},
-      {"GRAY", 0x808080},    {"DKGRAY", 0x808080}, {"GREEN", 0x008000},  {"SKYBLUE", 0xF0CAA6},
-      {"YELLOW", 0x00FFFF},  {"LIME", 0x00FF00},   {"OLIVE", 0x008080},  {"CREAM", 0xF0FBFF},
-      {"PURPLE", 0x800080},  {"LTGRAY", 0xC0C0C0}, {"NAVY", 0x800000},   {"MAROON", 0x000080},
+      {"RED", 0x0000FF},    {"BLACK", 0x000000},  {"SILVER", 0xC0C0C0}, {"WHITE", 0xFFFFFF},
+      {"GRAY", 0x808080},   {"DKGRAY", 0x808080}, {"GREEN", 0x008000},  {"SKYBLUE", 0xF0CAA6},
+      {"YELLOW", 0x00FFFF}, {"LIME", 0x00FF00},   {"OLIVE", 0x008080},  {"CREAM", 0xF0FBFF},
+      {"PURPLE", 0x800080}, {"LTGRAY", 0xC0C0C0}, {"NAVY", 0x800000},   {"MAROON", 0x000080},
   };
   for (const ColourCase& c : colours) EXPECT_EQ(colourByName(c.word), c.value) << c.word;
   for (const char* word : {"red", "Red", "DARKGRAY", "RED ", " RED", "", "BLUE"}) {
@@ -290,8 +290,8 @@ TEST(Vocabulary, NineAlignmentWords) {
   const struct {
     const char* word;
     int mode;
-  } words[] = {{"Left", 1}, {"Right", 2}, {"HCenter", 3}, {"Top", 4},        {"Bottom", 5},
-               {"VCenter", 6}, {"Center", 7}, {"Wrap", 8}, {"NoFrameText", 9}};
+  } words[] = {{"Left", 1},    {"Right", 2},  {"HCenter", 3}, {"Top", 4},        {"Bottom", 5},
+               {"VCenter", 6}, {"Center", 7}, {"Wrap", 8},    {"NoFrameText", 9}};
   for (const auto& w : words) EXPECT_EQ(alignMode(w.word), w.mode) << w.word;
   for (const char* word : {"center", "CENTER", "Centre", "Center ", "", "None"}) {
     EXPECT_EQ(alignMode(word), std::nullopt) << "'" << word << "'";
@@ -315,15 +315,23 @@ TEST(Vocabulary, UnknownWordKeepsTheSetting) {
 TEST(ScriptFile, ExampleReport) {
   WalkRun run(WalkOptions{.pixelsPerInch = 600});
   run.environment.addBitmap(QStringLiteral("/pictures/logo.bmp"), 64, 32);
-  run.run(scriptOf({"BeginReport", "TextSizeGlobal 10", "BeginCell", "Width 60", "Height 8", "ShowFrame",
-                    "Align Center", "FramedText Name", "EndCell", "BeginCell", "Width 40", "Height 8", "ShowFrame",
-                    "FontStyle BOLD", "FramedText Total", "NextString", "EndCell", "BeginCell", "Width 100",
-                    "Height 30", "ShowFrame", "ImageStretch /pictures/logo.bmp", "EndCell", "EndReport"}));
+  run.run(scriptOf({"BeginReport",      "TextSizeGlobal 10",
+                    "BeginCell",        "Width 60",
+                    "Height 8",         "ShowFrame",
+                    "Align Center",     "FramedText Name",
+                    "EndCell",          "BeginCell",
+                    "Width 40",         "Height 8",
+                    "ShowFrame",        "FontStyle BOLD",
+                    "FramedText Total", "NextString",
+                    "EndCell",          "BeginCell",
+                    "Width 100",        "Height 30",
+                    "ShowFrame",        "ImageStretch /pictures/logo.bmp",
+                    "EndCell",          "EndReport"}));
   ASSERT_FALSE(run.error) << run.errorText();
   // 60 mm = 1417 px, 40 mm = 944, 100 mm = 2362, 8 mm = 188, 30 mm = 708.
-  const Log settings = {"fontSize 10", "penWidth 1", "fontName Arial", "penColour 000000", "brushColour FFFFFF",
-                        "fontColour 000000"};
-  const Log reset = {"fontSize 10", "penWidth 1",         "fontName Arial", "penColour 000000",
+  const Log settings = {"fontSize 10",      "penWidth 1",         "fontName Arial",
+                        "penColour 000000", "brushColour FFFFFF", "fontColour 000000"};
+  const Log reset = {"fontSize 10",        "penWidth 1",        "fontName Arial", "penColour 000000",
                      "brushColour FFFFFF", "fontColour 000000", "fontStyle -"};
   Log expected;
   auto add = [&expected](const Log& lines) { expected.insert(expected.end(), lines.begin(), lines.end()); };

@@ -1,3 +1,5 @@
+#include "engine/script_reader.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,7 +9,6 @@
 #include <vector>
 
 #include "engine/line_stops.h"
-#include "engine/script_reader.h"
 #include "tests/unit/support/memory_source.h"
 
 namespace cellprint {
@@ -43,8 +44,8 @@ enum class Reading { ManyAtOnce, OneByOne };
 // lines are numbered 1, 2, 3, ... Lines are taken as the walk takes them,
 // many at once where the reader has them ready and one by one otherwise, or
 // all one by one.
-std::vector<std::string> readLines(std::unique_ptr<ByteSource> source,
-                                   std::size_t maxLineBytes = kDefault, Reading reading = Reading::ManyAtOnce) {
+std::vector<std::string> readLines(std::unique_ptr<ByteSource> source, std::size_t maxLineBytes = kDefault,
+                                   Reading reading = Reading::ManyAtOnce) {
   ScriptReader reader(std::move(source), maxLineBytes);
   std::vector<std::string> lines;
   ScriptLine line;
@@ -62,8 +63,10 @@ std::vector<std::string> readLines(std::unique_ptr<ByteSource> source,
     EXPECT_EQ(line.number, static_cast<long>(lines.size()) + 1);
     EXPECT_EQ(reader.lineNumber(), line.number);
     std::string text(line.text);
-    if (line.overlong) text += line.tailBlank ? " <overlong, blank tail>" : " <overlong>";
-    else EXPECT_FALSE(line.tailBlank);
+    if (line.overlong)
+      text += line.tailBlank ? " <overlong, blank tail>" : " <overlong>";
+    else
+      EXPECT_FALSE(line.tailBlank);
     lines.push_back(std::move(text));
   }
   EXPECT_FALSE(reader.next(line)) << "the reader must stay at its end";
@@ -96,8 +99,17 @@ const LineCase kLineCases[] = {
     {"Utf8BomDropped", "\xEF\xBB\xBFWidth 20\nab", {"Width 20", "ab"}},
     {"Utf8BomAlone", "\xEF\xBB\xBF", {}},
     {"Utf8BomThenLineEnd", "\xEF\xBB\xBF\r\nab", {"", "ab"}},
-    {"Utf8BomLaterKept", "ab\n\xEF\xBB\xBF" "cd", {"ab", "\xEF\xBB\xBF" "cd"}},
-    {"PartOfBomKept", "\xEF\xBB" "ab", {"\xEF\xBB" "ab"}},
+    {"Utf8BomLaterKept",
+     "ab\n\xEF\xBB\xBF"
+     "cd",
+     {"ab",
+      "\xEF\xBB\xBF"
+      "cd"}},
+    {"PartOfBomKept",
+     "\xEF\xBB"
+     "ab",
+     {"\xEF\xBB"
+      "ab"}},
 };
 
 class ScriptLines : public ::testing::TestWithParam<LineCase> {};
@@ -120,7 +132,9 @@ INSTANTIATE_TEST_SUITE_P(Reader, ScriptLines, ::testing::ValuesIn(kLineCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ScriptReader, RemembersTheByteOrderMark) {
-  EXPECT_TRUE(ScriptReader(memorySource("\xEF\xBB\xBF" "a")).hadUtf8Bom());
+  EXPECT_TRUE(ScriptReader(memorySource("\xEF\xBB\xBF"
+                                        "a"))
+                  .hadUtf8Bom());
   EXPECT_FALSE(ScriptReader(memorySource("a\n\xEF\xBB\xBF")).hadUtf8Bom());
   EXPECT_FALSE(ScriptReader(memorySource("")).hadUtf8Bom());
 }
@@ -167,9 +181,9 @@ TEST_P(BlockBoundary, LineEndAcrossABlockIsOneLineEnd) {
   ASSERT_EQ(lines.size(), expected.size());
   EXPECT_TRUE(lines == expected) << "first difference at line "
                                  << (std::mismatch(lines.begin(), lines.end(), expected.begin()).first -
-                                     lines.begin()) + 1;
+                                     lines.begin()) +
+                                        1;
 }
-
 
 INSTANTIATE_TEST_SUITE_P(
     Reader, BlockBoundary,
@@ -199,7 +213,10 @@ TEST(ScriptReader, LongLinesUpToTheLimitAreWhole) {
 // The reader may be asked to keep as little as one byte of each line.
 TEST(ScriptReader, KeepsAsLittleAsOneByte) {
   EXPECT_EQ(readLines(memorySource("ab\ncd\r\ne"), 1), (std::vector<std::string>{"a <overlong>", "c <overlong>", "e"}));
-  EXPECT_EQ(readLines(memorySource("\xEF\xBB\xBF" "ab\nc"), 1), (std::vector<std::string>{"a <overlong>", "c"}));
+  EXPECT_EQ(readLines(memorySource("\xEF\xBB\xBF"
+                                   "ab\nc"),
+                      1),
+            (std::vector<std::string>{"a <overlong>", "c"}));
   EXPECT_EQ(readLines(memorySource("ab \ncd"), 2), (std::vector<std::string>{"ab <overlong, blank tail>", "cd"}));
   // Leading blanks of a long line are skipped before what is kept.
   EXPECT_EQ(readLines(memorySource(" \t ab \rcd"), 2), (std::vector<std::string>{"ab <overlong, blank tail>", "cd"}));
@@ -333,10 +350,10 @@ TEST(ScriptReader, LineEndsAtEveryPlaceOfABlock) {
 TEST(ScriptReader, LimitAtTheSizeOfABlock) {
   for (std::size_t shift = 0; shift < kStopBlockBytes; ++shift) {
     for (const std::string end : {"\n", "\r\n", "\r"}) {
-      const std::string bytes = std::string(shift, 's') + end + std::string(63, 'a') + end +
-                                std::string(64, 'b') + end + std::string(65, 'c') + end + "d";
-      const std::vector<std::string> expected = {std::string(shift, 's'), std::string(63, 'a'),
-                                                 std::string(64, 'b'), std::string(64, 'c') + " <overlong>", "d"};
+      const std::string bytes = std::string(shift, 's') + end + std::string(63, 'a') + end + std::string(64, 'b') +
+                                end + std::string(65, 'c') + end + "d";
+      const std::vector<std::string> expected = {std::string(shift, 's'), std::string(63, 'a'), std::string(64, 'b'),
+                                                 std::string(64, 'c') + " <overlong>", "d"};
       for (Reading reading : {Reading::ManyAtOnce, Reading::OneByOne}) {
         ASSERT_EQ(readLines(memorySource(bytes), 64, reading), expected) << "shift " << shift;
         ASSERT_EQ(readLines(std::make_unique<ChunkedSource>(bytes, 64), 64, reading), expected) << "shift " << shift;

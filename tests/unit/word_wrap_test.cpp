@@ -1,9 +1,10 @@
+#include "engine/word_wrap.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "engine/word_wrap.h"
 #include "tests/unit/support/recording_canvas.h"
 
 namespace cellprint {
@@ -45,7 +46,11 @@ const WrapCase kWrapCases[] = {
     {"OnlyBlanksAfterCut", "ab cd   ", 45, {"ab cd   "}},
     {"TwoBlanksBetweenWords", "ab  cd", 30, {"ab", "cd"}},
     {"TabIsNoBreak", "ab\tcd ef", 30, {"ab\tcd", "ef"}},
-    {"ControlCharactersAfterCutDropped", "ab \t\x01" "cd", 25, {"ab", "cd"}},
+    {"ControlCharactersAfterCutDropped",
+     "ab \t\x01"
+     "cd",
+     25,
+     {"ab", "cd"}},
     {"LeadingBlanksStayOnFirstLine", "  ab cd", 35, {"  ab", "cd"}},
     {"TrailingBlanksStayOnWholeLastLine", "ab cd  ", 100, {"ab cd  "}},
     {"RemainderTrimmedAfterCut", "ab cd ef  ", 45, {"ab cd", "ef"}},

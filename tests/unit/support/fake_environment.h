@@ -1,12 +1,11 @@
 #pragma once
 
+#include <QString>
 #include <map>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
-
-#include <QString>
 
 #include "surface/pass_environment.h"
 

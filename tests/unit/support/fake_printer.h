@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "surface/report_error.h"
 #include "surface/printer.h"
+#include "surface/report_error.h"
 #include "tests/unit/support/recording_canvas.h"
 
 namespace cellprint::testing {

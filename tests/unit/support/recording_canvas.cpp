@@ -19,8 +19,8 @@ std::string bitmapText(const Bitmap& bitmap) {
 }
 
 bool isSettingsCall(const std::string& line) {
-  for (const char* prefix : {"fontSize ", "fontName ", "fontColour ", "fontStyle ", "penWidth ", "penColour ",
-                             "brushColour "}) {
+  for (const char* prefix :
+       {"fontSize ", "fontName ", "fontColour ", "fontStyle ", "penWidth ", "penColour ", "brushColour "}) {
     if (line.starts_with(prefix)) return true;
   }
   return false;

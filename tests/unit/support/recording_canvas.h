@@ -1,9 +1,8 @@
 #pragma once
 
+#include <QString>
 #include <string>
 #include <vector>
-
-#include <QString>
 
 #include "surface/canvas.h"
 
@@ -12,8 +11,7 @@ namespace cellprint::testing {
 // A bitmap that is only a size: what the canvas and the engine see of a picture.
 class FakeBitmap final : public Bitmap {
  public:
-  FakeBitmap(int width, int height, bool transparent)
-      : width_(width), height_(height), transparent_(transparent) {}
+  FakeBitmap(int width, int height, bool transparent) : width_(width), height_(height), transparent_(transparent) {}
   int width() const override { return width_; }
   int height() const override { return height_; }
   bool transparent() const override { return transparent_; }

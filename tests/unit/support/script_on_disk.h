@@ -1,9 +1,8 @@
 #pragma once
 
-#include <string>
-
 #include <QFile>
 #include <QTemporaryDir>
+#include <string>
 
 namespace cellprint::testing {
 

@@ -15,8 +15,7 @@ PageBreakAction TestPass::pageBreak(InterpreterState& state) {
   return PageBreakAction::Continue;
 }
 
-WalkRun::WalkRun(WalkOptions walkOptions)
-    : options(walkOptions), pass(walkOptions.withCanvas ? &canvas : nullptr) {
+WalkRun::WalkRun(WalkOptions walkOptions) : options(walkOptions), pass(walkOptions.withCanvas ? &canvas : nullptr) {
   pass.stopAtPage = options.stopAtPage;
 }
 
