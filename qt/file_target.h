@@ -43,7 +43,6 @@ class FileTargetPrinter : public Printer {
 
   const QString& path() const { return path_; }
   void setPath(const QString& path) { path_ = path; }
-  int pagesPrinted() const { return pages_; }
 
  private:
   QSize pagePixels() const;
