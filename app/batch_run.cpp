@@ -103,6 +103,7 @@ ExitStatus runWithoutWindows(int& argc, char** argv, const CommandLine& line) {
   // A print reads -o with the landscape box as start-up does; the count and
   // the preview take the orientation the options leave.
   if (job.kind != JobKind::Print && job.orientation) printers.printer().setOrientation(*job.orientation);
+  if (job.verbose && job.kind != JobKind::Print) writeLine(stderr, QStringLiteral("cellprint: ") + printers.describe());
   switch (job.kind) {
     case JobKind::Count: return runCount(job, printers.printer(), environment);
     case JobKind::PreviewPng: return runPreviewPng(job, printers.printer(), environment);

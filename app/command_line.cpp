@@ -4,7 +4,7 @@
 
 #include "engine/script_decoder.h"
 #include "engine/str_to_int.h"
-#include "qt/file_target.h"
+#include "qt/paper_names.h"
 #include "qt/stderr_messages.h"
 
 namespace cellprint {
@@ -38,6 +38,27 @@ QString positiveDpi(Reading& r, const QString& value) {
   return {};
 }
 
+QString pngPattern(Reading& r, const QString& value) {
+  if (!value.contains(QLatin1String("%d"))) {
+    return QStringLiteral("--png takes a file name pattern with %d for the page number, not '%1'").arg(value);
+  }
+  r.pngPattern = value;
+  return {};
+}
+
+QString paperName(Reading& r, const QString& value) {
+  if (!pageSizeByName(value).isValid()) return QStringLiteral("unknown paper size '%1'").arg(value);
+  r.line.job.printer.paperName = value;
+  return {};
+}
+
+QString encodingName(Reading& r, const QString& value) {
+  const QByteArray name = value.toLatin1();
+  if (!isUsableScriptEncoding(name)) return QStringLiteral("unknown or unusable encoding '%1'").arg(value);
+  r.line.job.script.encoding = name;
+  return {};
+}
+
 QString pageNumber(Reading& r, const QString& value) {
   const auto page = strToInt(value.toStdString());
   if (!page) return QStringLiteral("--page takes a page number, not '%1'").arg(value);
@@ -45,61 +66,23 @@ QString pageNumber(Reading& r, const QString& value) {
   return {};
 }
 
-const std::array<LongOption, 11> kLongOptions{{
-    {"count", false,
-     [](Reading& r, const QString&) {
-       r.count = true;
-       return QString();
-     }},
-    {"help", false,
-     [](Reading& r, const QString&) {
-       r.line.help = true;
-       return QString();
-     }},
-    {"version", false,
-     [](Reading& r, const QString&) {
-       r.line.version = true;
-       return QString();
-     }},
-    {"printer", true,
-     [](Reading& r, const QString& v) {
-       r.printerName = v;
-       return QString();
-     }},
-    {"pdf", true,
-     [](Reading& r, const QString& v) {
-       r.pdfPath = v;
-       return QString();
-     }},
-    {"png", true,
-     [](Reading& r, const QString& v) {
-       if (!v.contains(QLatin1String("%d"))) {
-         return QStringLiteral("--png takes a file name pattern with %d for the page number, not '%1'").arg(v);
-       }
-       r.pngPattern = v;
-       return QString();
-     }},
+// One row per option; kept as written, one screen for the whole vocabulary.
+// clang-format off
+const std::array<LongOption, 12> kLongOptions{{
+    {"count", false, [](Reading& r, const QString&) { r.count = true; return QString(); }},
+    {"help", false, [](Reading& r, const QString&) { r.line.help = true; return QString(); }},
+    {"verbose", false, [](Reading& r, const QString&) { r.line.job.verbose = true; return QString(); }},
+    {"version", false, [](Reading& r, const QString&) { r.line.version = true; return QString(); }},
+    {"printer", true, [](Reading& r, const QString& v) { r.printerName = v; return QString(); }},
+    {"pdf", true, [](Reading& r, const QString& v) { r.pdfPath = v; return QString(); }},
+    {"png", true, pngPattern},
     {"dpi", true, positiveDpi},
     {"page", true, pageNumber},
-    {"preview-png", true,
-     [](Reading& r, const QString& v) {
-       r.line.job.previewImage = v;
-       return QString();
-     }},
-    {"paper", true,
-     [](Reading& r, const QString& v) {
-       if (!pageSizeByName(v).isValid()) return QStringLiteral("unknown paper size '%1'").arg(v);
-       r.line.job.printer.paperName = v;
-       return QString();
-     }},
-    {"encoding", true,
-     [](Reading& r, const QString& v) {
-       const QByteArray name = v.toLatin1();
-       if (!isUsableScriptEncoding(name)) return QStringLiteral("unknown or unusable encoding '%1'").arg(v);
-       r.line.job.script.encoding = name;
-       return QString();
-     }},
+    {"preview-png", true, [](Reading& r, const QString& v) { r.line.job.previewImage = v; return QString(); }},
+    {"paper", true, paperName},
+    {"encoding", true, encodingName},
 }};
+// clang-format on
 
 const LongOption* findLongOption(const QString& name) {
   for (const LongOption& option : kLongOptions) {
@@ -200,7 +183,7 @@ std::optional<Orientation> orientationFromValue(const QString& value) {
 QString usageLine() {
   return QStringLiteral(
       "usage: cellprint [--count | --preview-png IMAGE] -f FILE [-o L|P] [-p] [--page N] [-d] [--printer NAME | "
-      "--pdf FILE | --png PATTERN] [--dpi N] [--paper NAME] [--encoding NAME]");
+      "--pdf FILE | --png PATTERN] [--dpi N] [--paper NAME] [--encoding NAME] [--verbose]");
 }
 
 QString helpText() {
@@ -218,14 +201,18 @@ QString helpText() {
                            "  --printer NAME   use this print queue instead of the system's default\n"
                            "  --pdf FILE       print to a PDF file instead of a printer\n"
                            "  --png PATTERN    print one PNG per page; %d in PATTERN is the page number\n"
-                           "  --dpi N          resolution of --pdf and --png output (default 600)\n"
-                           "  --paper NAME     paper of --pdf and --png output (default A4)\n"
+                           "  --dpi N          resolution: one the printer offers (default its own), or\n"
+                           "                   of --pdf and --png output from 1 to 2400 (default 600)\n"
+                           "  --paper NAME     paper: one the printer offers (default its own), or of\n"
+                           "                   --pdf and --png output (default A4)\n"
                            "  --encoding NAME  code page of the script (default windows-1251)\n"
+                           "  --verbose        say on standard error what the pages are laid out for\n"
                            "  --help           show this text\n"
                            "  --version        show the version\n"
                            "\n"
-                           "Without a printer named and none on the system, the report goes to a PDF\n"
-                           "beside the script and the script is kept.\n"
+                           "Pages are laid out on the printable area of the printer's paper, at its\n"
+                           "resolution. Without a printer named and none on the system, the report goes\n"
+                           "to a PDF beside the script and the script is kept.\n"
                            "\n"
                            "Exit status: 0 done, 1 the report failed, 2 a bad command line,\n"
                            "3 printed to the PDF beside the script because no printer was found.\n");

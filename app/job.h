@@ -44,6 +44,7 @@ struct Job {
   bool printNow = false;                   // -p
   bool deleteAfterPrint = false;           // -d: remove the script once it printed
   QString previewImage;                    // where --preview-png writes the page image
+  bool verbose = false;                    // say on standard error what the pages are laid out for
 };
 
 }  // namespace cellprint

@@ -189,6 +189,8 @@ void MainWindow::choosePrinter() {
     dialogs_.choosePrinter(this, queue->qprinter());
     // The program prints one copy, whatever the dialog was told.
     queue->qprinter().setCopyCount(1);
+    // Pages are laid out for the printer, paper and resolution chosen there.
+    queue->takeDialogChoices();
   } else {
     QPrinter none;  // no printer on the system: the dialog can only say so
     dialogs_.choosePrinter(this, none);

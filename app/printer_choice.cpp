@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "qt/paper_names.h"
+
 namespace cellprint {
 namespace {
 
@@ -11,6 +13,31 @@ std::unique_ptr<FileTargetPrinter> fileTarget(FileTargetPrinter::Kind kind, cons
   std::optional<QPageSize> paper;
   if (request.paperName) paper = pageSizeByName(*request.paperName);
   return std::make_unique<FileTargetPrinter>(kind, path, paper, request.dpi);
+}
+
+// A printer with --paper or --dpi takes them only when it offers them; a
+// refusal lists what it offers.
+std::variant<PrinterChoice, PrinterRefusal> onPrinter(std::unique_ptr<QtPrinter> queue, const PrinterRequest& request) {
+  if (request.paperName && !queue->selectPaper(pageSizeByName(*request.paperName))) {
+    return PrinterRefusal{
+        QStringLiteral("printer '%1' has no paper '%2'; it offers %3")
+            .arg(queue->name(), *request.paperName, queue->offeredPapers().join(QStringLiteral(", "))),
+        ExitStatus::BadCommandLine};
+  }
+  if (request.dpi && !queue->selectResolution(*request.dpi)) {
+    QStringList offered;
+    for (int dpi : queue->offeredResolutions()) offered << QString::number(dpi);
+    return PrinterRefusal{QStringLiteral("printer '%1' does not print at %2 dpi; it offers %3 dpi")
+                              .arg(queue->name())
+                              .arg(*request.dpi)
+                              .arg(offered.join(QStringLiteral(", "))),
+                          ExitStatus::BadCommandLine};
+  }
+  return PrinterChoice(std::move(queue));
+}
+
+QString orientationWord(Orientation orientation) {
+  return orientation == Orientation::Landscape ? QStringLiteral("landscape") : QStringLiteral("portrait");
 }
 
 }  // namespace
@@ -39,6 +66,30 @@ void PrinterChoice::aimAt(const ScriptSource& script) {
   if (fallback_) files_->setPath(fallbackPdfPath(script.path));
 }
 
+QString PrinterChoice::describe() const {
+  const Printer& page = printer();
+  QString where;
+  QString paper;
+  QPoint origin;
+  if (queue_) {
+    where = QStringLiteral("printer %1").arg(queue_->name());
+    paper = queue_->paperName();
+    origin = QPoint(queue_->printableArea().margins.left(), queue_->printableArea().margins.top());
+  } else {
+    const bool pdf = files_->kind() == FileTargetPrinter::Kind::Pdf;
+    where = QStringLiteral("%1 %2").arg(pdf ? QStringLiteral("PDF file") : QStringLiteral("PNG files"), files_->path());
+    if (fallback_) where += QStringLiteral(" (no printer was found)");
+    paper = files_->paperName();
+  }
+  return QStringLiteral("%1, %2, %3, %4 dpi, printable area %5 x %6 pixels from %7,%8")
+      .arg(where, paper, orientationWord(page.orientation()))
+      .arg(page.pixelsPerInchY())
+      .arg(page.pageWidth())
+      .arg(page.pageHeight())
+      .arg(origin.x())
+      .arg(origin.y());
+}
+
 std::variant<PrinterChoice, PrinterRefusal> choosePrinter(const Job& job) {
   const PrinterRequest& request = job.printer;
   switch (request.kind) {
@@ -47,7 +98,7 @@ std::variant<PrinterChoice, PrinterRefusal> choosePrinter(const Job& job) {
     case PrinterRequest::Kind::PngFiles:
       return PrinterChoice(fileTarget(FileTargetPrinter::Kind::Png, request.target, request));
     case PrinterRequest::Kind::Queue:
-      if (auto queue = QtPrinter::named(request.target)) return PrinterChoice(std::move(queue));
+      if (auto queue = QtPrinter::named(request.target)) return onPrinter(std::move(queue), request);
       if (!QtPrinter::printServerAnswers()) {
         return PrinterRefusal{
             QStringLiteral("printer '%1' cannot be reached: no print server answers").arg(request.target),
@@ -56,7 +107,7 @@ std::variant<PrinterChoice, PrinterRefusal> choosePrinter(const Job& job) {
       return PrinterRefusal{QStringLiteral("unknown printer '%1'").arg(request.target), ExitStatus::BadCommandLine};
     case PrinterRequest::Kind::SystemDefault: break;
   }
-  if (auto queue = QtPrinter::systemDefault()) return PrinterChoice(std::move(queue));
+  if (auto queue = QtPrinter::systemDefault()) return onPrinter(std::move(queue), request);
   return PrinterChoice(fileTarget(FileTargetPrinter::Kind::Pdf, fallbackPdfPath(job.script.path), request),
                        /*fallback=*/true);
 }

@@ -28,6 +28,9 @@ class PrinterChoice {
   const QString& fallbackPdf() const;
   // Before each print: the fallback PDF is named after the script printed.
   void aimAt(const ScriptSource& script);
+  // Where the pages go and how they are laid out there: the destination,
+  // paper, orientation, resolution and printable area, for --verbose.
+  QString describe() const;
 
  private:
   std::unique_ptr<QtPrinter> queue_;
@@ -44,7 +47,8 @@ struct PrinterRefusal {
 // The printer the job asks for: its file target, its named queue, or the
 // system's default destination with the PDF beside the script when there is
 // none. A named queue that the print system does not know is refused with
-// BadCommandLine, one that no print server answers for with ReportFailed.
+// BadCommandLine, one that no print server answers for with ReportFailed;
+// so is a paper or resolution a printer does not offer.
 std::variant<PrinterChoice, PrinterRefusal> choosePrinter(const Job& job);
 
 // The fallback PDF's name: the script's path with ".pdf" in place of its extension.

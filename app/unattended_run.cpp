@@ -65,6 +65,7 @@ ExitStatus runUnattended(const CommandLine& line, PrinterChoice& printers, PassE
     if (!job.printNow || !job.script.chosen()) {
       return refuseCommandLine(QStringLiteral("nothing to print without a window: give -p and -f FILE"));
     }
+    if (job.verbose) writeLine(stderr, QStringLiteral("cellprint: ") + printers.describe());
     PrintResult result;
     {
       TerminalProgress terminal;

@@ -6,6 +6,7 @@
 #include <QSize>
 #include <cmath>
 
+#include "qt/paper_names.h"
 #include "surface/report_error.h"
 
 namespace cellprint {
@@ -22,7 +23,12 @@ FileTargetPrinter::FileTargetPrinter(Kind kind, QString path, std::optional<QPag
       path_(std::move(path)),
       paper_(paper.value_or(QPageSize(QPageSize::A4))),
       dpi_(dpi.value_or(kDefaultDpi)),
-      canvas_(dpi_) {}
+      canvas_(dpi_) {
+  // PDF viewers show a frame one pixel wide at any zoom only as a hairline.
+  canvas_.setHairlineFrames(kind_ == Kind::Pdf);
+}
+
+QString FileTargetPrinter::paperName() const { return paperKey(paper_); }
 
 FileTargetPrinter::~FileTargetPrinter() { abortDoc(); }
 
@@ -158,18 +164,6 @@ void FileTargetPrinter::removeWritten() {
     if (QFileInfo(name).isFile()) QFile::remove(name);
   }
   written_.clear();
-}
-
-QPageSize pageSizeByName(const QString& name) {
-  for (int id = 0; id <= static_cast<int>(QPageSize::LastPageSize); ++id) {
-    const auto pageId = static_cast<QPageSize::PageSizeId>(id);
-    if (pageId == QPageSize::Custom) continue;
-    if (QPageSize::key(pageId).compare(name, Qt::CaseInsensitive) == 0 ||
-        QPageSize::name(pageId).compare(name, Qt::CaseInsensitive) == 0) {
-      return QPageSize(pageId);
-    }
-  }
-  return QPageSize();
 }
 
 QString pngPageName(const QString& pattern, int page) {

@@ -41,7 +41,10 @@ class FileTargetPrinter : public Printer {
   void abortDoc() override;
   bool jobOpen() const override { return jobOpen_; }
 
+  Kind kind() const { return kind_; }
   const QString& path() const { return path_; }
+  // The paper's short name, as --paper takes it ("A4", "Letter").
+  QString paperName() const;
   void setPath(const QString& path) { path_ = path; }
 
  private:
@@ -65,10 +68,6 @@ class FileTargetPrinter : public Printer {
   QImage pngPage_;
   std::unique_ptr<QPainter> painter_;
 };
-
-// The Qt page size whose key or name is the given word (A4, Letter, A3...),
-// compared without regard to case; an invalid size when there is none.
-QPageSize pageSizeByName(const QString& name);
 
 // A PNG page's file name: the pattern with %d replaced by the page number.
 QString pngPageName(const QString& pattern, int page);

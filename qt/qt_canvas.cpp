@@ -34,6 +34,12 @@ QRect pixelRect(std::int64_t left, std::int64_t top, std::int64_t right, std::in
 
 }  // namespace
 
+// Nothing for an empty rectangle: Qt would still write one of no size into a
+// PDF, which renderers show as a speck at the page's corner.
+void QtCanvas::fill(const QRect& area, const QColor& colour) {
+  if (!area.isEmpty()) painter_->fillRect(area, colour);
+}
+
 void QtCanvas::attach(QPainter* painter) {
   painter_ = painter;
   painterHasFont_ = false;
@@ -82,22 +88,33 @@ int QtCanvas::textHeight(const QString& text) {
 
 // The outline is the pen's width wide, centred on the one-pixel outline that
 // covers columns left to right - 1 and rows top to bottom - 1; the inside is
-// filled with the brush. Drawn as fills, so every device gets the same pixels.
+// filled with the brush. Drawn as fills, so every device gets the same pixels,
+// or, for a 1-pixel pen on a canvas that asks for them, as hairlines through
+// the middle of those pixels.
 void QtCanvas::rectangle(const Rect& r) {
   if (!painter_) return;
   std::int64_t left = std::min(r.left, r.right), right = std::max(r.left, r.right);
   std::int64_t top = std::min(r.top, r.bottom), bottom = std::max(r.top, r.bottom);
   const std::int64_t pen = std::clamp(penWidth(), 1, kMaxPenWidth);
+  const QColor penColour = qtColour(this->penColour());
+  // A frame less than two pixels across is all outline: its fill serves as well.
+  if (hairlineFrames_ && pen == 1 && right - left >= 2 && bottom - top >= 2) {
+    // The inside first: a renderer's edge of the fill must not reach over the outline.
+    fill(pixelRect(left + 1, top + 1, right - 1, bottom - 1), qtColour(brushColour()));
+    // Width 0: one device pixel wide on every renderer. Text sets its own pen.
+    painter_->setPen(QPen(penColour, 0));
+    painter_->setBrush(Qt::NoBrush);
+    painter_->drawRect(QRectF(pixelRect(left, top, right, bottom)).adjusted(0.5, 0.5, -0.5, -0.5));
+    return;
+  }
   const std::int64_t before = (pen - 1) / 2;  // pen pixels outside the one-pixel outline
   const std::int64_t outerLeft = left - before, outerTop = top - before;
   const std::int64_t outerRight = right - 1 - before + pen, outerBottom = bottom - 1 - before + pen;
-  const QColor penColour = qtColour(this->penColour());
-  painter_->fillRect(pixelRect(outerLeft, outerTop, outerRight, outerTop + pen), penColour);
-  painter_->fillRect(pixelRect(outerLeft, outerBottom - pen, outerRight, outerBottom), penColour);
-  painter_->fillRect(pixelRect(outerLeft, outerTop, outerLeft + pen, outerBottom), penColour);
-  painter_->fillRect(pixelRect(outerRight - pen, outerTop, outerRight, outerBottom), penColour);
-  painter_->fillRect(pixelRect(outerLeft + pen, outerTop + pen, outerRight - pen, outerBottom - pen),
-                     qtColour(brushColour()));
+  fill(pixelRect(outerLeft, outerTop, outerRight, outerTop + pen), penColour);
+  fill(pixelRect(outerLeft, outerBottom - pen, outerRight, outerBottom), penColour);
+  fill(pixelRect(outerLeft, outerTop, outerLeft + pen, outerBottom), penColour);
+  fill(pixelRect(outerRight - pen, outerTop, outerRight, outerBottom), penColour);
+  fill(pixelRect(outerLeft + pen, outerTop + pen, outerRight - pen, outerBottom - pen), qtColour(brushColour()));
 }
 
 void QtCanvas::drawGlyphs(int x, int y, const QString& text) {
@@ -112,8 +129,7 @@ void QtCanvas::drawGlyphs(int x, int y, const QString& text) {
 
 void QtCanvas::textOut(int x, int y, const QString& text) {
   if (!painter_) return;
-  painter_->fillRect(pixelRect(x, y, std::int64_t{x} + textWidth(text), std::int64_t{y} + textHeight(text)),
-                     qtColour(brushColour()));
+  fill(pixelRect(x, y, std::int64_t{x} + textWidth(text), std::int64_t{y} + textHeight(text)), qtColour(brushColour()));
   drawGlyphs(x, y, text);
 }
 
@@ -121,7 +137,7 @@ void QtCanvas::textRect(const Rect& clip, int x, int y, const QString& text) {
   if (!painter_) return;
   const QRect area = pixelRect(clip.left, clip.top, clip.right, clip.bottom);
   if (area.isEmpty()) return;
-  painter_->fillRect(area, qtColour(brushColour()));
+  fill(area, qtColour(brushColour()));
   if (text.isEmpty()) return;
   painter_->setClipRect(area);
   drawGlyphs(x, y, text);

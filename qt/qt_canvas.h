@@ -20,6 +20,11 @@ class QtCanvas : public SettingsCanvas {
   explicit QtCanvas(int dotsPerInchY = 96) : dpiY_(dotsPerInchY) {}
 
   void setResolution(int dotsPerInchY) { dpiY_ = dotsPerInchY; }
+  // Frames of a 1-pixel pen drawn as hairlines (a stroke of width 0 through
+  // the middle of their pixels) instead of filled strips: a PDF viewer then
+  // shows them at every zoom, while the PDF rendered at its own resolution
+  // gives the same pixels.
+  void setHairlineFrames(bool hairlines) { hairlineFrames_ = hairlines; }
   // Draw through this painter from now on; nullptr stops drawing.
   void attach(QPainter* painter);
   bool attached() const { return painter_ != nullptr; }
@@ -42,6 +47,7 @@ class QtCanvas : public SettingsCanvas {
   // brush colours, transparent ones without their bottom-left colour.
   QImage pictureToDraw(const Bitmap& bitmap) const;
   void drawGlyphs(int x, int y, const QString& text);
+  void fill(const QRect& area, const QColor& colour);
 
   // The Qt font and its metrics, made anew only when the settings change:
   // a report measures and draws many cells with the same font.
@@ -56,6 +62,7 @@ class QtCanvas : public SettingsCanvas {
   const QFontMetrics& metrics();
 
   int dpiY_;
+  bool hairlineFrames_ = false;
   QPainter* painter_ = nullptr;
   FontCache fontCache_;
   bool painterHasFont_ = false;

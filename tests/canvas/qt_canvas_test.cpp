@@ -54,6 +54,34 @@ TEST_F(QtCanvasPixels, OnePixelRectangleCoversLeftToRightMinusOne) {
   EXPECT_EQ(at(151, 210), kWhite);
 }
 
+// Hairline frames (a PDF's) cover the same pixels as filled ones, down to
+// the narrowest frames, and a wider pen keeps its fills.
+TEST(QtCanvasHairlines, SamePixelsAsFilledFrames) {
+  const auto drawn = [](bool hairlines) {
+    QImage image(300, 100, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    QtCanvas canvas(96);
+    canvas.setHairlineFrames(hairlines);
+    canvas.attach(&painter);
+    canvas.setBrushColour(0x00FFFF);
+    const Rect frames[] = {{10, 10, 61, 31},   {70, 10, 72, 12},   {80, 10, 81, 40},  {90, 10, 91, 11},
+                           {130, 40, 100, 20}, {150, 10, 150, 20}, {160, 10, 200, 90}};
+    for (const Rect& r : frames) canvas.rectangle(r);
+    canvas.setPenWidth(3);
+    canvas.rectangle(Rect{220, 10, 280, 80});
+    canvas.attach(nullptr);
+    painter.end();
+    return image;
+  };
+  const QImage filled = drawn(false);
+  const QImage hairlines = drawn(true);
+  EXPECT_EQ(filled.pixel(10, 10), kBlack);  // something was drawn at all
+  for (int y = 0; y < filled.height(); ++y) {
+    for (int x = 0; x < filled.width(); ++x) ASSERT_EQ(hairlines.pixel(x, y), filled.pixel(x, y)) << x << "," << y;
+  }
+}
+
 TEST_F(QtCanvasPixels, WidePenIsCentredOnTheOutlineAndLeavesTheInsetClear) {
   canvas_.setPenWidth(4);  // text inset 2: the inside begins 3 pixels in
   canvas_.setBrushColour(0x00FF00);

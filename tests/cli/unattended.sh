@@ -43,6 +43,16 @@ print_and_delete() {
   expect status "$status" 0 && expect script "$(state forty-rows.txt)" deleted && expect pages "$(pages out.pdf)" 3
 }
 
+# --verbose says, before printing, what the pages are laid out for, in the
+# orientation the short options left.
+verbose_print() {
+  run -f forty-rows.txt -o L -p --verbose --pdf out.pdf
+  expect status "$status" 0 &&
+    expect "standard error" "$err" \
+      "cellprint: PDF file out.pdf, A4, landscape, 600 dpi, printable area 7017 x 4958 pixels from 0,0" &&
+    expect pages "$(pages out.pdf)" 4
+}
+
 flags_before_the_file() {
   run -p -d -f forty-rows.txt --pdf out.pdf
   expect status "$status" 0 && expect script "$(state forty-rows.txt)" deleted && expect pages "$(pages out.pdf)" 3
@@ -134,7 +144,7 @@ a_pdf_on_a_full_device() {
   expect status "$status" 1 && expect script "$(state forty-rows.txt)" kept && expect device "$(state /dev/full)" kept
 }
 
-for name in print_and_delete flags_before_the_file the_last_file_wins file_option_last_clears_the_name \
+for name in print_and_delete verbose_print flags_before_the_file the_last_file_wins file_option_last_clears_the_name \
   a_value_is_also_an_option landscape_before_the_file_counts_nothing_yet landscape_after_the_file_counts_it_first \
   portrait_alone_runs_no_count landscape_then_portrait other_words_are_ignored \
   a_failed_count_ends_the_run_before_printing a_failed_print_keeps_the_script_and_leaves_no_file \

@@ -1,12 +1,20 @@
 #!/usr/bin/env bash
 # Starts or stops the print system the print tests use: the local cupsd with a
-# cups-pdf queue "cellprint-pdf" as the default destination. A cupsd that was
-# already running is left running; one that this script started is stopped.
+# cups-pdf queue "cellprint-pdf" as the default destination, and two queues
+# whose page geometry the tests read: "cellprint-pcl", made with CUPS's own
+# sample PCL driver on A4 (margins of 18 and 12 points, 300 and 600 dpi) and a
+# device that is never printed to, and "cellprint-margins", a cups-pdf queue
+# that keeps the same margins on A4, so what it prints shows where the
+# printable area lies. A cupsd that was already running is left running; one
+# that this script started is stopped.
 #   cups_env.sh start STATE_DIR
 #   cups_env.sh stop STATE_DIR
 #   cups_env.sh outdir           the folder where cups-pdf puts this user's jobs
 set -u
 queue=cellprint-pdf
+pcl_queue=cellprint-pcl
+margins_queue=cellprint-margins
+cups_pdf_ppd=/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd
 action=${1:-}
 state=${2:-}
 
@@ -39,22 +47,36 @@ start() {
     touch "$state/started-cupsd"
   fi
   if ! lpstat -p "$queue" >/dev/null 2>&1; then
-    lpadmin -p "$queue" -E -v cups-pdf:/ -P /usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd 2>/dev/null ||
+    lpadmin -p "$queue" -E -v cups-pdf:/ -P "$cups_pdf_ppd" 2>/dev/null ||
       { echo "cannot add the queue $queue"; exit 1; }
     touch "$state/added-queue"
+  fi
+  if ! lpstat -p "$pcl_queue" >/dev/null 2>&1; then
+    lpadmin -p "$pcl_queue" -E -v file:/dev/null -m drv:///sample.drv/generpcl.ppd -o PageSize=A4 2>/dev/null ||
+      { echo "cannot add the queue $pcl_queue"; exit 1; }
+    touch "$state/added-pcl-queue"
+  fi
+  if ! lpstat -p "$margins_queue" >/dev/null 2>&1; then
+    sed 's|^\*ImageableArea A4/A4: "0 0 595 842"|*ImageableArea A4/A4: "18 12 577 830"|' "$cups_pdf_ppd" >"$state/margins.ppd"
+    lpadmin -p "$margins_queue" -E -v cups-pdf:/ -P "$state/margins.ppd" 2>/dev/null ||
+      { echo "cannot add the queue $margins_queue"; exit 1; }
+    touch "$state/added-margins-queue"
   fi
   lpadmin -d "$queue"
   cupsenable "$queue"
   cupsaccept "$queue"
   mkdir -p "$(out_dir)"
-  echo "cupsd running, default destination $queue, output in $(out_dir)"
+  echo "cupsd running, default destination $queue, also $pcl_queue and $margins_queue, output in $(out_dir)"
 }
 
 stop() {
-  if [ -e "$state/added-queue" ]; then
-    lpadmin -x "$queue" 2>/dev/null
-    rm -f "$state/added-queue"
-  fi
+  local name
+  for name in "$queue:added-queue" "$pcl_queue:added-pcl-queue" "$margins_queue:added-margins-queue"; do
+    if [ -e "$state/${name#*:}" ]; then
+      lpadmin -x "${name%%:*}" 2>/dev/null
+      rm -f "$state/${name#*:}"
+    fi
+  done
   if [ -e "$state/started-cupsd" ]; then
     pkill -x cupsd
     wait_for 10 bash -c '! pgrep -x cupsd >/dev/null'

@@ -10,52 +10,13 @@ queue=cellprint-pdf
 outdir=$("$here/cups_env.sh" outdir)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-failed=0 passed=0
-
-check() {  # check DESCRIPTION CONDITION...
-  local what=$1
-  shift
-  if "$@"; then return 0; fi
-  echo "  not so: $what"
-  return 1
-}
-
-run_case() {
-  local name=$1
-  if "$name"; then
-    echo "ok   $name"
-    passed=$((passed + 1))
-  else
-    echo "FAIL $name"
-    failed=$((failed + 1))
-  fi
-}
+. "$here/job_checks.sh"
 
 # One framed row 280 mm wide and 20 mm high, then a 200 mm cell: landscape
 # paper (210 mm high) needs two pages, portrait one.
 write_landscape_script() {
   printf 'BeginReport\r\nBeginCell\r\nWidth 280\r\nHeight 20\r\nShowFrame\r\nFramedText \xd8\xe8\xf0\xee\xea\xe0\xff \xf1\xf2\xf0\xee\xea\xe0\r\nNextString\r\nEndCell\r\n' >"$1"
   printf 'BeginCell\r\nWidth 280\r\nHeight 200\r\nShowFrame\r\nEndCell\r\nEndReport\r\n' >>"$1"
-}
-
-newest_pdf() { ls -t "$outdir"/*.pdf 2>/dev/null | head -n 1; }
-pages_of() { pdfinfo "$1" 2>/dev/null | sed -n 's/^Pages:[[:space:]]*//p'; }
-queue_empty() { [ -z "$(lpstat -o "$queue" 2>/dev/null)" ]; }
-
-# Waits until the queue is empty and a PDF newer than the marker file exists.
-wait_for_output() {
-  local marker=$1
-  for _ in $(seq 1 600); do
-    local pdf
-    pdf=$(newest_pdf)
-    if queue_empty && [ -n "$pdf" ] && [ "$pdf" -nt "$marker" ]; then
-      sleep 0.2
-      echo "$pdf"
-      return 0
-    fi
-    sleep 0.1
-  done
-  return 1
 }
 
 # The first page of a landscape job arrives turned on the sheet: the long
@@ -73,8 +34,7 @@ print_through() {  # print_through ENVIRONMENT...: a landscape job with -d, as a
   write_landscape_script "$script"
   local count
   count=$("$cellprint" --count -o L -f "$script" 2>/dev/null)
-  touch "$marker"
-  sleep 1.1  # file times have whole seconds on some file systems
+  new_marker "$marker"
   env "$@" "$cellprint" -f "$script" -o L -p -d
   local status=$?
   check "exit status 0 (was $status)" [ "$status" -eq 0 ] || return 1

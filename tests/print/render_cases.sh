@@ -84,6 +84,22 @@ pdf_pages_and_paper() {
     expect "count" "$("$cellprint" --count -f "$work/report.txt" --pdf "$work/x.pdf")" 2
 }
 
+# A frame of a 1-pixel pen is a hairline in a PDF: the PDF rendered at its own
+# resolution has exactly the pixels of the PNG page, and rendered at 50 dpi,
+# where a filled strip 1/600 inch wide would vanish, the frame still shows.
+pdf_frames_are_hairlines() {
+  rm -f "$work"/hair-*.png "$work"/hair-*.ppm
+  "$cellprint" -f "$work/report.txt" -p --pdf "$work/hair.pdf" || return 1
+  "$cellprint" -f "$work/report.txt" -p --png "$work/hair-png-%d.png" || return 1
+  pdftoppm -r 600 -f 1 -l 1 -png "$work/hair.pdf" "$work/hair-600" || return 1
+  pdftoppm -r 50 -f 1 -l 1 -png "$work/hair.pdf" "$work/hair-50" || return 1
+  expect "pixels that differ from the PNG page at 600 dpi" \
+    "$("$image_tool" differ "$work/hair-600-1.png" "$work/hair-png-1.png")" 0 &&
+    expect "left frame column at 50 dpi" "$(pixel "$work/hair-50-1.png" 0 10)" "0 0 0" &&
+    expect "top frame row at 50 dpi" "$(pixel "$work/hair-50-1.png" 10 0)" "0 0 0" &&
+    expect "inside at 50 dpi" "$(pixel "$work/hair-50-1.png" 10 10)" "255 255 0"
+}
+
 letter_paper_pdf() {
   "$cellprint" -f "$work/report.txt" -p --pdf "$work/letter.pdf" --paper Letter || return 1
   expect "paper" "$(pdfinfo "$work/letter.pdf" | grep -c '612 x 792 pts (letter)')" 1
@@ -105,5 +121,6 @@ run_case landscape_png_page
 run_case one_page_alone
 run_case pdf_pages_and_paper
 run_case letter_paper_pdf
+run_case pdf_frames_are_hairlines
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]

@@ -4,6 +4,7 @@
 //   image_tool size FILE              prints "WIDTH HEIGHT"
 //   image_tool bbox FILE              prints "LEFT TOP RIGHT BOTTOM" of the non-white pixels (inclusive)
 //   image_tool bmp FILE W H RRGGBB    writes a solid 24-bit BMP
+//   image_tool differ FILE OTHER      prints how many pixels differ where the two images overlap
 #include <QImage>
 #include <QImageReader>
 #include <cstdio>
@@ -25,7 +26,7 @@ QImage load(const char* path) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-  if (argc < 3) return fail("usage: image_tool pixel|size|bbox|bmp FILE ...");
+  if (argc < 3) return fail("usage: image_tool pixel|size|bbox|bmp|differ FILE ...");
   const QByteArray command = argv[1];
   if (command == "bmp" && argc == 6) {
     QImage image(std::atoi(argv[3]), std::atoi(argv[4]), QImage::Format_RGB888);
@@ -54,6 +55,17 @@ int main(int argc, char* argv[]) {
       }
     }
     std::printf("%d %d %d %d\n", left, top, right, bottom);
+  } else if (command == "differ" && argc == 4) {
+    const QImage other = load(argv[3]);
+    if (other.isNull()) return fail("cannot read the other image");
+    long differing = 0;
+    for (int y = 0; y < std::min(image.height(), other.height()); ++y) {
+      const auto* a = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+      const auto* b = reinterpret_cast<const QRgb*>(other.constScanLine(y));
+      for (int x = 0; x < std::min(image.width(), other.width()); ++x)
+        differing += (a[x] & 0xFFFFFF) != (b[x] & 0xFFFFFF);
+    }
+    std::printf("%ld\n", differing);
   } else {
     return fail("unknown command");
   }
