@@ -6,12 +6,14 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPrintEngine>
 #include <QPrinter>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <deque>
+#include <functional>
 
 #include "app/preview_window.h"
 #include "app/printer_choice.h"
@@ -33,6 +35,7 @@ class FakeDialogs final : public DesktopDialogs {
   }
   bool choosePrinter(QWidget*, QPrinter& printer) override {
     printer.setCopyCount(5);  // a person asks for five copies
+    if (printerChoices) printerChoices(printer);
     ++printerDialogs;
     return confirmPrinter;
   }
@@ -41,6 +44,7 @@ class FakeDialogs final : public DesktopDialogs {
   std::deque<std::optional<QString>> fileAnswers;
   QStringList foldersOffered;
   bool confirmPrinter = true;
+  std::function<void(QPrinter&)> printerChoices;  // what else the person chooses in the printer dialog
   int printerDialogs = 0;
   QStringList messages;
 };
@@ -241,6 +245,33 @@ class MainWindowTest : public QObject {
     }
     QCOMPARE(dialogs.printerDialogs, 2);
     QCOMPARE(part<QLabel>(form, "pageCountLabel")->text(), QStringLiteral("0"));  // no count
+  }
+
+  // On a printer of the test print system (tests/print/cups_env.sh): what the
+  // printer dialog chooses is what the next pass lays pages out for.
+  void printerDialogChoicesLayThePagesOut() {
+    auto queue = QtPrinter::named(QStringLiteral("cellprint-pcl"));
+    if (!queue) QSKIP("needs the queue cellprint-pcl of the test print system");
+    PrinterChoice printers(std::move(queue));
+    FakeDialogs dialogs;
+    MainWindow form(printers, dialogs);
+    form.startUp(commandLine({QStringLiteral("-f"), fortyRows()}));
+    QCOMPARE(printers.printer().pixelsPerInchY(), 300);
+    dialogs.printerChoices = [](QPrinter& printer) {
+      // The dialog's advanced page sets the PPD's Resolution among the job's options.
+      printer.printEngine()->setProperty(QPrintEngine::PrintEnginePropertyKey(0xfe00),
+                                         QStringList{QStringLiteral("Resolution"), QStringLiteral("600dpi")});
+      printer.setPageSize(QPageSize(QPageSize::A5));
+    };
+    form.choosePrinter();
+    QCOMPARE(printers.printer().pixelsPerInchY(), 600);
+    QCOMPARE(printers.queue()->paperName(), QStringLiteral("A5"));
+    QCOMPARE(printers.queue()->qprinter().copyCount(), 1);
+    QCOMPARE(part<QLabel>(form, "pageCountLabel")->text(), QStringLiteral("3"));  // no count
+    // 20 mm rows are 472 pixels at 600 dpi: 10 on the 4958 of A5 less 200 of margins.
+    part<QCheckBox>(form, "landscapeBox")->click();
+    part<QCheckBox>(form, "landscapeBox")->click();
+    QCOMPARE(part<QLabel>(form, "pageCountLabel")->text(), QStringLiteral("4"));
   }
 
   void aboutNoteIsOneLineWithTheVersion() {
