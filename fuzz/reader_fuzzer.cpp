@@ -16,6 +16,7 @@
 #include "engine/script_reader.h"
 #include "fuzz/fuzz_support.h"
 #include "surface/byte_source.h"
+#include "tests/unit/support/memory_source.h"
 
 namespace {
 
@@ -62,26 +63,22 @@ std::vector<ModelLine> modelLines(std::string_view bytes, std::size_t limit, boo
   return lines;
 }
 
-// Hands out its bytes in reads of varying, mostly small lengths; a pattern
-// of 0 gives everything asked for.
+// Hands out the bytes of a script in memory in reads of varying, mostly
+// small lengths; a pattern of 0 gives everything asked for.
 class ChoppedSource final : public cellprint::ByteSource {
  public:
   ChoppedSource(std::string bytes, std::uint8_t pattern) : bytes_(std::move(bytes)), state_(pattern) {}
   std::size_t read(char* buffer, std::size_t size) override {
-    std::size_t n = std::min(size, bytes_.size() - offset_);
     if (state_ != 0) {
       state_ = state_ * 1103515245u + 12345u;
       const std::size_t most = (state_ >> 16) % 4 == 0 ? 200 : 9;
-      n = std::min<std::size_t>(n, 1 + (state_ >> 8) % most);
+      size = std::min<std::size_t>(size, 1 + (state_ >> 8) % most);
     }
-    std::memcpy(buffer, bytes_.data() + offset_, n);
-    offset_ += n;
-    return n;
+    return bytes_.read(buffer, size);
   }
 
  private:
-  std::string bytes_;
-  std::size_t offset_ = 0;
+  cellprint::MemorySource bytes_;
   std::uint32_t state_;
 };
 
