@@ -200,7 +200,7 @@ void MainWindow::choosePrinter() {
 
 void MainWindow::showAbout() { dialogs_.showMessage(this, aboutText()); }
 
-PrintResult MainWindow::printWindowJob(std::optional<int> page, PrintProgress* progress) {
+void MainWindow::printWindowJob(std::optional<int> page, PrintProgress* progress) {
   Job job = job_;
   job.page = page;
   const PrintResult result = printJob(job, printers_, scratch_, environment(), progress);
@@ -208,7 +208,6 @@ PrintResult MainWindow::printWindowJob(std::optional<int> page, PrintProgress* p
     dialogs_.showMessage(this,
                          QStringLiteral("Принтер не найден; отчёт записан в файл %1").arg(printers_.fallbackPdf()));
   }
-  return result;
 }
 
 void MainWindow::printAll() {

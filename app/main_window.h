@@ -72,7 +72,7 @@ class MainWindow : public QWidget {
   bool reportFailures(Command&& command);
   // Prints the window's job, all pages or the one given, and says where
   // the pages went when they went to the PDF beside the script.
-  PrintResult printWindowJob(std::optional<int> page, PrintProgress* progress);
+  void printWindowJob(std::optional<int> page, PrintProgress* progress);
   PassEnvironment environment() { return {files_, bitmaps_, messages_}; }
 
   QPushButton* choosePrinterButton_;
