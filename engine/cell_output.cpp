@@ -3,6 +3,7 @@
 #include "engine/cell_drawing.h"
 #include "engine/cell_images.h"
 #include "engine/mm_to_device.h"
+#include "engine/page_starts.h"
 #include "engine/wrapping_math.h"
 #include "surface/report_error.h"
 
@@ -56,6 +57,8 @@ void beginCell(WalkContext& context) {
     s.SavedFontColor = s.Surface->fontColour();
     s.SavedBrushColor = s.Surface->brushColour();
   }
+  if (context.recorder) [[unlikely]]
+    context.recorder->cellBegun(context);
 }
 
 void setCellWidth(WalkContext& context, std::string_view value) {
@@ -85,6 +88,8 @@ void endCell(WalkContext& context) {
     ++s.CurrentPage;
     s.CursorY = 0;
     s.PrinterCursorY = 0;
+    if (context.recorder) [[unlikely]]
+      context.recorder->pageBegun(s.CurrentPage);
     if (context.hooks.pageBreak(s) == PageBreakAction::StopWalk) {
       context.stopped = true;
       return;
@@ -96,6 +101,8 @@ void endCell(WalkContext& context) {
     loadPendingImage(context);
   }
   s.CursorX = wrappingAdd(s.CursorX, s.CellWidth);
+  if (context.recorder) [[unlikely]]
+    context.recorder->cellEnded(s.RowEnds);
   if (s.RowEnds) {
     s.CursorX = 0;
     s.CursorY = wrappingAdd(s.CursorY, s.CellHeight);

@@ -54,12 +54,14 @@ void walkLines(ScriptReader& reader, WalkContext& context) {
       long number = reader.lineNumber() - static_cast<long>(lines.size());
       for (std::string_view text : lines) {
         context.lineNumber = ++number;
+        context.lineBegin = text.data();
         if (!walkLine(context, text)) return;
       }
       continue;
     }
     if (!reader.next(line)) return;
     context.lineNumber = line.number;
+    context.lineBegin = line.overlong ? nullptr : line.text.data();
     std::string_view text = line.text;
     if (line.overlong && !prepareOverlong(context, line, reader.maxLineBytes(), text)) continue;
     if (!walkLine(context, text)) return;
@@ -95,12 +97,34 @@ void runWalk(const ScriptSource& script, InterpreterState& state, PassHooks& hoo
   runWalkOver(environment.files.openScript(script.path), script, state, hooks, environment);
 }
 
+namespace {
+
+// Reads the page start's own "BeginCell" line, whose work is in the saved
+// state, and puts that state and its surface settings in place.
+void resumeAt(ScriptReader& reader, const PageStart& start, InterpreterState& state) {
+  ScriptLine line;
+  if (!reader.next(line) || line.overlong || findKeyword(trimLine(line.text)) != "BeginCell") throw StalePageStart{};
+  resumeState(state, start);
+  if (state.Surface) start.surface.applyTo(*state.Surface);
+}
+
+}  // namespace
+
 void runWalkOver(std::unique_ptr<ByteSource> source, const ScriptSource& script, InterpreterState& state,
-                 PassHooks& hooks, PassEnvironment environment) {
-  ScriptReader reader(std::move(source));
-  ScriptDecoder decoder(reader.hadUtf8Bom() ? QByteArray("UTF-8") : script.encoding);
-  takeInitialSettings(state);
+                 PassHooks& hooks, PassEnvironment environment, const WalkPlan& plan) {
+  const ReadStart startAt = plan.from ? ReadStart{plan.from->offset, plan.from->lineNumber} : ReadStart{};
+  ScriptReader reader(std::move(source), ScriptReader::kDefaultMaxLineBytes, startAt);
+  const bool utf8 = plan.from ? plan.from->utf8Bom : reader.hadUtf8Bom();
+  ScriptDecoder decoder(utf8 ? QByteArray("UTF-8") : script.encoding);
+  if (plan.from) {
+    resumeAt(reader, *plan.from, state);
+  } else {
+    takeInitialSettings(state);
+  }
   WalkContext context{state, hooks, environment, decoder, script.path};
+  context.reader = &reader;
+  context.recorder = plan.recorder;
+  if (plan.recorder) plan.recorder->walkBegun(script, reader.source().stamp(), reader.hadUtf8Bom());
   try {
     walkLines(reader, context);
   } catch (ReportError& error) {
@@ -108,6 +132,7 @@ void runWalkOver(std::unique_ptr<ByteSource> source, const ScriptSource& script,
     if (error.place().empty() && context.lineNumber > 0) error.setPlace(context.place());
     throw;
   }
+  if (plan.recorder) plan.recorder->walkEnded(reader.source().stamp());
   hooks.passEnd(state);
 }
 

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "engine/interpreter_state.h"
+#include "engine/page_starts.h"
 #include "engine/pass_hooks.h"
 #include "engine/script_source.h"
 #include "surface/byte_source.h"
@@ -16,8 +17,23 @@ namespace cellprint {
 // line, calling the pass's hooks. Failures are thrown as ReportError with the place.
 void runWalk(const ScriptSource& script, InterpreterState& state, PassHooks& hooks, PassEnvironment environment);
 
+// Where a walk starts and what it records besides walking.
+struct WalkPlan {
+  // Start just after this page start's "BeginCell" line, in its state (put
+  // into the pass's state by resumeState) and with its surface settings,
+  // instead of at the first line.
+  const PageStart* from = nullptr;
+  // Told of every cell and page break, to find the page starts.
+  PageStartRecorder* recorder = nullptr;
+};
+
+// The line at a page start is no longer "BeginCell": the script changed
+// under the page starts, though its stamp did not. Nothing of the walk has
+// happened yet; the pass walks from the top instead.
+struct StalePageStart {};
+
 // The same walk over bytes from any source; script.path names it in messages.
 void runWalkOver(std::unique_ptr<ByteSource> source, const ScriptSource& script, InterpreterState& state,
-                 PassHooks& hooks, PassEnvironment environment);
+                 PassHooks& hooks, PassEnvironment environment, const WalkPlan& plan = {});
 
 }  // namespace cellprint

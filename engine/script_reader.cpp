@@ -23,16 +23,19 @@ bool allTrimmable(const char* p, const char* end) {
 
 }  // namespace
 
-ScriptReader::ScriptReader(std::unique_ptr<ByteSource> source, std::size_t maxLineBytes)
+ScriptReader::ScriptReader(std::unique_ptr<ByteSource> source, std::size_t maxLineBytes, ReadStart start)
     : source_(std::move(source)), maxLineBytes_(std::max<std::size_t>(maxLineBytes, 1)) {
   // At least three bytes, so the byte-order mark can be looked for below.
   capacity_ = std::max<std::size_t>(std::min(kBlockBytes, maxLineBytes_ + 1), 3);
   allocate(capacity_);
   setEnd(0);
+  if (start.offset > 0) source_->skip(start.offset);
+  dropped_ = start.offset;
+  lineNumber_ = start.lineNumber - 1;
   // Read the first bytes now: a failing file fails before any line is used.
   while (end_ < 3 && fill()) {
   }
-  if (end_ >= 3 && std::memcmp(data_, "\xEF\xBB\xBF", 3) == 0) {
+  if (start.offset == 0 && end_ >= 3 && std::memcmp(data_, "\xEF\xBB\xBF", 3) == 0) {
     hadUtf8Bom_ = true;
     pos_ = 3;
   }
@@ -66,6 +69,7 @@ bool ScriptReader::fill() {
 
 void ScriptReader::compact() {
   if (pos_ == 0) return;
+  dropped_ += pos_;
   std::memmove(data_, data_ + pos_, end_ - pos_);
   setEnd(end_ - pos_);
   pos_ = 0;
@@ -201,6 +205,7 @@ bool ScriptReader::readOverlong(ScriptLine& line) {
       continueAfter(*stop);
       break;
     }
+    dropped_ += end_;
     pos_ = from = 0;
     setEnd(0);
     if (!fill()) {

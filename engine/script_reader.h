@@ -27,6 +27,14 @@ struct ScriptLine {
   std::size_t leadingBlanks = 0;
 };
 
+// Where reading starts: the start of the script, or the start of a line
+// found by an earlier reading, with its number. No byte-order mark is looked
+// for after the start.
+struct ReadStart {
+  std::uint64_t offset = 0;
+  long lineNumber = 1;
+};
+
 // Splits a script into lines while reading it in blocks, so memory does not
 // grow with the script. Lines end at CR LF, LF or CR; a last line without an
 // end still counts; nothing after the first NUL byte belongs to the script.
@@ -39,7 +47,8 @@ class ScriptReader {
  public:
   static constexpr std::size_t kDefaultMaxLineBytes = 4u << 20;
 
-  explicit ScriptReader(std::unique_ptr<ByteSource> source, std::size_t maxLineBytes = kDefaultMaxLineBytes);
+  explicit ScriptReader(std::unique_ptr<ByteSource> source, std::size_t maxLineBytes = kDefaultMaxLineBytes,
+                        ReadStart start = {});
 
   // The next line, or false when the script has no more lines.
   bool next(ScriptLine& line) {
@@ -65,6 +74,10 @@ class ScriptReader {
   long lineNumber() const { return lineNumber_; }
 
   bool hadUtf8Bom() const { return hadUtf8Bom_; }
+  // The offset in the script of a byte of the text of the last line or lines
+  // given (not of an overlong line's text, which is kept apart).
+  std::uint64_t offsetOf(const char* p) const { return dropped_ + static_cast<std::uint64_t>(p - data_); }
+  const ByteSource& source() const { return *source_; }
   std::size_t maxLineBytes() const { return maxLineBytes_; }
 
  private:
@@ -142,6 +155,7 @@ class ScriptReader {
   bool lineFeedMayFollow_ = false;  // the last line ended at CR, the last byte read
   bool hadUtf8Bom_ = false;
   long lineNumber_ = 0;
+  std::uint64_t dropped_ = 0;  // bytes of the script before data_
   std::string overlongHead_;
   std::array<std::string_view, kBatchLines> batch_;
 };

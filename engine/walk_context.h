@@ -10,6 +10,9 @@
 
 namespace cellprint {
 
+class PageStartRecorder;
+class ScriptReader;
+
 // Everything a command handler reaches while the walk runs.
 struct WalkContext {
   InterpreterState& state;
@@ -18,7 +21,12 @@ struct WalkContext {
   ScriptDecoder& decoder;
   QString fileName;
   long lineNumber = 0;
+  // The first byte of the current line in the reader's bytes; none for a
+  // line too long to be kept whole.
+  const char* lineBegin = nullptr;
   bool stopped = false;
+  const ScriptReader* reader = nullptr;
+  PageStartRecorder* recorder = nullptr;  // told of cells and page breaks when the walk records page starts
 
   Place place() const { return Place{fileName, lineNumber}; }
 };

@@ -55,7 +55,7 @@ std::vector<Page> printedPages(const ct::RecordingCanvas& canvas) {
     } else if (!line.starts_with("job ")) {
       check(drawn < canvas.drawn.size() && canvas.drawn[drawn].call == line, "the canvas log and its drawing differ");
       check(!pages.empty(), "drawn on the printer outside a job: " + line);
-      const ct::CanvasSettings& s = canvas.drawn[drawn++].settings;
+      const cellprint::CanvasSettings& s = canvas.drawn[drawn++].settings;
       pages.back().push_back(line + " | " + std::to_string(s.fontSize) + " " + s.fontName.toStdString() + " " +
                              ct::colourText(s.fontColour) + " " + ct::styleText(s.fontStyle) + " pen " +
                              std::to_string(s.penWidth) + " " + ct::colourText(s.penColour) + " brush " +

@@ -2,6 +2,7 @@
 
 #include "engine/report_walk.h"
 #include "passes/script_chosen.h"
+#include "surface/settings_canvas.h"
 
 namespace cellprint {
 namespace {
@@ -16,7 +17,7 @@ class CountPagesHooks final : public PassHooks {
 }  // namespace
 
 std::optional<int> countPages(const ScriptSource& script, const Printer& printer, PassEnvironment environment,
-                              EmptyNameRule emptyNameRule) {
+                              EmptyNameRule emptyNameRule, PageStarts* pageStarts) {
   InterpreterState state;
   state.CurrentPage = 1;
   state.PixelsPerInchX = printer.pixelsPerInchX();
@@ -26,7 +27,17 @@ std::optional<int> countPages(const ScriptSource& script, const Printer& printer
       emptyNameRule == EmptyNameRule::ShowMessage ? QStringLiteral("Пока не задан файл") : QString();
   if (!scriptChosen(script, environment.messages, messageWhenNone)) return std::nullopt;
   CountPagesHooks hooks;
-  runWalk(script, state, hooks, environment);
+  if (pageStarts == nullptr) {
+    runWalk(script, state, hooks, environment);
+    return state.CurrentPage;
+  }
+  // The settings cells take from their surface are followed as a drawing
+  // pass would follow them, so each page start holds the state it would have.
+  SettingsOnlyCanvas surface;
+  state.Surface = &surface;
+  PageStartRecorder recorder(*pageStarts, PageLayout::of(printer, CanvasSettings{}));
+  runWalkOver(environment.files.openScript(script.path), script, state, hooks, environment,
+              WalkPlan{nullptr, &recorder});
   return state.CurrentPage;
 }
 

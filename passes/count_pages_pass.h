@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "engine/page_starts.h"
 #include "engine/script_source.h"
 #include "surface/pass_environment.h"
 #include "surface/printer.h"
@@ -18,7 +19,9 @@ enum class EmptyNameRule {
 // page height, draws nothing, and returns the number of pages (1 plus the page
 // breaks). Returns nothing when no script is chosen. Pictures named by the
 // script are still loaded, so a file that is not a bitmap fails here too.
+// Given page starts, finds them anew for passes that start from a fresh
+// canvas's settings (they are left empty when the count fails).
 std::optional<int> countPages(const ScriptSource& script, const Printer& printer, PassEnvironment environment,
-                              EmptyNameRule emptyNameRule);
+                              EmptyNameRule emptyNameRule, PageStarts* pageStarts = nullptr);
 
 }  // namespace cellprint

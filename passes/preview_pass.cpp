@@ -1,7 +1,7 @@
 #include "passes/preview_pass.h"
 
-#include "engine/report_walk.h"
 #include "passes/script_chosen.h"
+#include "passes/walk_to_page.h"
 
 namespace cellprint {
 namespace {
@@ -47,7 +47,8 @@ PreviewGeometry previewGeometry(const Printer& printer, ScreenResolution screen)
 }
 
 PreviewResult preview(int requestedPage, const ScriptSource& script, const Printer& printer, ScreenResolution screen,
-                      Canvas& scratch, PageImageMaker& images, PassEnvironment environment) {
+                      Canvas& scratch, PageImageMaker& images, PassEnvironment environment,
+                      const PageStarts* pageStarts) {
   PreviewResult result;
   result.geometry = previewGeometry(printer, screen);
   InterpreterState state;
@@ -62,7 +63,9 @@ PreviewResult preview(int requestedPage, const ScriptSource& script, const Print
   // never shown.
   if (state.CurrentPage == requestedPage) hooks.makePageImage(state);
   if (!scriptChosen(script, environment.messages, noScriptMessage())) return result;
-  runWalk(script, state, hooks, environment);
+  const bool coarserThanPrinter = screen.dpiX <= printer.pixelsPerInchX() && screen.dpiY <= printer.pixelsPerInchY();
+  const PageLayout layout = PageLayout::of(printer, CanvasSettings::of(scratch));
+  walkToPage(requestedPage, script, state, hooks, environment, coarserThanPrinter ? pageStarts : nullptr, layout);
   result.show = state.CurrentPage >= requestedPage;
   result.image = hooks.image;
   return result;

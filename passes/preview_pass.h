@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/page_starts.h"
 #include "engine/script_source.h"
 #include "surface/canvas.h"
 #include "surface/page_image.h"
@@ -36,7 +37,11 @@ struct PreviewResult {
 // the requested one into a page image, and the walk stops where that page
 // ends. Nothing is shown for a page the report does not reach. With no
 // script chosen, the message "Не задан файл".
+// Page starts found by a count of this script for this printer let the walk
+// begin near the page, when the screen has no more pixels per inch than the
+// printer (the count then checked every size the walk would pass over).
 PreviewResult preview(int requestedPage, const ScriptSource& script, const Printer& printer, ScreenResolution screen,
-                      Canvas& scratch, PageImageMaker& images, PassEnvironment environment);
+                      Canvas& scratch, PageImageMaker& images, PassEnvironment environment,
+                      const PageStarts* pageStarts = nullptr);
 
 }  // namespace cellprint

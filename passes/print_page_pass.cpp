@@ -1,8 +1,8 @@
 #include "passes/print_page_pass.h"
 
-#include "engine/report_walk.h"
 #include "passes/printing_state.h"
 #include "passes/script_chosen.h"
+#include "passes/walk_to_page.h"
 
 namespace cellprint {
 namespace {
@@ -45,11 +45,12 @@ class PrintPageHooks final : public PrintJobHooks {
 }  // namespace
 
 PrintResult printPage(int requestedPage, const ScriptSource& script, Printer& printer, Canvas& scratch,
-                      PassEnvironment environment, PrintProgress* progress) {
+                      PassEnvironment environment, PrintProgress* progress, const PageStarts* pageStarts) {
   InterpreterState state = printingState(printer, scratch);
   if (!scriptChosen(script, environment.messages, noScriptMessage())) return {};
   PrintPageHooks hooks(requestedPage, printer, scratch, progress);
-  abortJobOnFailure(printer, [&] { runWalk(script, state, hooks, environment); });
+  const PageLayout layout = PageLayout::of(printer, CanvasSettings::of(scratch));
+  abortJobOnFailure(printer, [&] { walkToPage(requestedPage, script, state, hooks, environment, pageStarts, layout); });
   return PrintResult{hooks.began, hooks.began ? 1 : 0};
 }
 

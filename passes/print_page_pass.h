@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/page_starts.h"
 #include "engine/script_source.h"
 #include "passes/print_all_pass.h"
 #include "surface/canvas.h"
@@ -12,8 +13,10 @@ namespace cellprint {
 // flow; only the requested page is drawn on the printer, as a job of one page,
 // and every other page on the scratch surface. A page the report does not
 // have prints nothing and says nothing. With no script chosen, the message
-// "Не задан файл".
+// "Не задан файл". Page starts found by a count of this script for this
+// printer let the walk begin near the page.
 PrintResult printPage(int requestedPage, const ScriptSource& script, Printer& printer, Canvas& scratch,
-                      PassEnvironment environment, PrintProgress* progress = nullptr);
+                      PassEnvironment environment, PrintProgress* progress = nullptr,
+                      const PageStarts* pageStarts = nullptr);
 
 }  // namespace cellprint

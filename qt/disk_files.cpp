@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 #include "surface/report_error.h"
@@ -20,6 +21,23 @@ class FileSource final : public ByteSource {
   ~FileSource() override { ::close(fd_); }
   FileSource(const FileSource&) = delete;
   FileSource& operator=(const FileSource&) = delete;
+
+  // A regular file seeks; anything else reads and drops the bytes.
+  void skip(std::uint64_t bytes) override {
+    struct stat st {};
+    if (::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode) && bytes <= static_cast<std::uint64_t>(INT64_MAX) &&
+        ::lseek(fd_, static_cast<off_t>(bytes), SEEK_CUR) >= 0) {
+      return;
+    }
+    ByteSource::skip(bytes);
+  }
+
+  std::optional<FileStamp> stamp() const override {
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    return FileStamp{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino), st.st_size,
+                     std::int64_t{st.st_mtim.tv_sec} * 1000000000 + st.st_mtim.tv_nsec};
+  }
 
   std::size_t read(char* buffer, std::size_t size) override {
     for (;;) {

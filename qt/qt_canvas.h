@@ -6,7 +6,7 @@
 #include <QPainter>
 #include <optional>
 
-#include "qt/settings_canvas.h"
+#include "surface/settings_canvas.h"
 
 namespace cellprint {
 

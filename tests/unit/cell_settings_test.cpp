@@ -9,7 +9,6 @@
 namespace cellprint {
 namespace {
 
-using testing::CanvasSettings;
 using testing::colourText;
 using testing::scriptOf;
 using testing::styleText;

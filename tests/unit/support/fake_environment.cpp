@@ -1,5 +1,7 @@
 #include "tests/unit/support/fake_environment.h"
 
+#include <sys/stat.h>
+
 #include <QFile>
 
 #include "surface/report_error.h"
@@ -21,7 +23,14 @@ void FakeEnvironment::removeFile(const QString& name) {
 std::unique_ptr<ByteSource> FakeEnvironment::openScript(const QString& path) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) throw ReportError(QStringLiteral("Cannot open file %1").arg(path));
-  return memorySource(file.readAll().toStdString());
+  // Stamped like a file on disk, so page starts found in it can be used.
+  struct stat st {};
+  std::optional<FileStamp> stamp;
+  if (::fstat(file.handle(), &st) == 0) {
+    stamp = FileStamp{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino), st.st_size,
+                      std::int64_t{st.st_mtim.tv_sec} * 1000000000 + st.st_mtim.tv_nsec};
+  }
+  return std::make_unique<MemorySource>(file.readAll().toStdString(), stamp);
 }
 
 std::unique_ptr<Bitmap> FakeEnvironment::loadBitmap(const QString& path, bool transparent) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "surface/byte_source.h"
@@ -13,7 +14,10 @@ namespace cellprint {
 // without files.
 class MemorySource final : public ByteSource {
  public:
-  explicit MemorySource(std::string bytes) : bytes_(std::move(bytes)) {}
+  // The stamp, when given, is that of the file the bytes were read from.
+  explicit MemorySource(std::string bytes, std::optional<FileStamp> stamp = std::nullopt)
+      : bytes_(std::move(bytes)), stamp_(stamp) {}
+  std::optional<FileStamp> stamp() const override { return stamp_; }
   std::size_t read(char* buffer, std::size_t size) override {
     const std::size_t n = std::min(size, bytes_.size() - offset_);
     std::memcpy(buffer, bytes_.data() + offset_, n);
@@ -24,6 +28,7 @@ class MemorySource final : public ByteSource {
  private:
   std::string bytes_;
   std::size_t offset_ = 0;
+  std::optional<FileStamp> stamp_;
 };
 
 inline std::unique_ptr<ByteSource> memorySource(std::string bytes) {

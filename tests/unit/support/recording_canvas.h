@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "surface/canvas.h"
+#include "surface/canvas_settings.h"
 
 namespace cellprint::testing {
 
@@ -20,17 +21,6 @@ class FakeBitmap final : public Bitmap {
   int width_;
   int height_;
   bool transparent_;
-};
-
-// The font, pen and brush a canvas holds.
-struct CanvasSettings {
-  int fontSize = 8;
-  QString fontName = QStringLiteral("Arial");
-  Colour fontColour = 0x000000;
-  FontStyleSet fontStyle = 0;
-  int penWidth = 1;
-  Colour penColour = 0x000000;
-  Colour brushColour = 0xFFFFFF;
 };
 
 // A canvas log without its settings calls.

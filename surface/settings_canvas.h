@@ -1,0 +1,51 @@
+#pragma once
+
+#include "surface/canvas.h"
+#include "surface/canvas_settings.h"
+
+namespace cellprint {
+
+// The part of every canvas that only keeps settings: font, pen and brush as
+// they were last set, starting from those of a fresh canvas. Measuring and
+// drawing are left to the canvases that do them.
+class SettingsCanvas : public Canvas {
+ public:
+  int fontSize() const override { return settings_.fontSize; }
+  void setFontSize(int points) override { settings_.fontSize = points; }
+  QString fontName() const override { return settings_.fontName; }
+  void setFontName(const QString& name) override { settings_.fontName = name; }
+  Colour fontColour() const override { return settings_.fontColour; }
+  void setFontColour(Colour c) override { settings_.fontColour = c; }
+  FontStyleSet fontStyle() const override { return settings_.fontStyle; }
+  void setFontStyle(FontStyleSet style) override { settings_.fontStyle = style; }
+  int penWidth() const override { return settings_.penWidth; }
+  void setPenWidth(int width) override { settings_.penWidth = width; }
+  Colour penColour() const override { return settings_.penColour; }
+  void setPenColour(Colour c) override { settings_.penColour = c; }
+  Colour brushColour() const override { return settings_.brushColour; }
+  void setBrushColour(Colour c) override { settings_.brushColour = c; }
+
+  // Back to the settings of a fresh canvas.
+  void restoreDefaults() { settings_ = CanvasSettings{}; }
+
+ private:
+  CanvasSettings settings_;
+};
+
+// A canvas that only keeps settings: the surface of a walk that lays pages
+// out and draws nothing, so the settings a cell takes from its surface
+// follow the script as they would on paper.
+class SettingsOnlyCanvas final : public SettingsCanvas {
+ public:
+  explicit SettingsOnlyCanvas(const CanvasSettings& start = {}) { start.applyTo(*this); }
+  bool paints() const override { return false; }
+  int textWidth(const QString&) override { return 0; }
+  int textHeight(const QString&) override { return 0; }
+  void rectangle(const Rect&) override {}
+  void textOut(int, int, const QString&) override {}
+  void textRect(const Rect&, int, int, const QString&) override {}
+  void draw(int, int, const Bitmap&) override {}
+  void stretchDraw(const Rect&, const Bitmap&) override {}
+};
+
+}  // namespace cellprint
