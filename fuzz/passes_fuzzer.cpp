@@ -3,7 +3,9 @@
 // Besides crashes and sanitizer reports it checks what the passes promise
 // each other: the count is the number of pages print-all sends, a single
 // page prints exactly what print-all put on that page, the preview shows a
-// page exactly when the report has it, and no pass leaves a job open.
+// page exactly when the report has it, no pass leaves a job open, and a
+// single page or a preview begun at a page start the count found comes out
+// as it does from the top.
 #include <QString>
 #include <cstddef>
 #include <cstdint>
@@ -98,11 +100,16 @@ void runPasses(std::string_view bytes) {
   const int requested = 1 + static_cast<int>(bytes.size() % 3);
 
   std::optional<int> count;
+  cellprint::PageStarts starts;
   {
     ct::FakePrinter printer(kDpi, kPageHeight, kPageWidth);
     auto env = environment();
     succeeds([&] { count = cellprint::countPages(script, printer, env, cellprint::EmptyNameRule::Silent); });
     if (count) check(*count >= 1, "count " + std::to_string(*count));
+    // The count that finds the page starts counts the same.
+    std::optional<int> again;
+    succeeds([&] { again = cellprint::countPages(script, printer, env, cellprint::EmptyNameRule::Silent, &starts); });
+    check(again == count, "the count that finds the page starts counts differently");
   }
 
   cellprint::PrintResult all;
@@ -123,6 +130,36 @@ void runPasses(std::string_view bytes) {
             "count " + std::to_string(*count) + ", print-all pages " + std::to_string(all.pages));
     }
   }
+  // From the page starts, a single page and a preview come out as from the top.
+  const auto onePage = [&](const cellprint::PageStarts* with) {
+    ct::FakePrinter printer(kDpi, kPageHeight, kPageWidth);
+    ct::RecordingCanvas scratch;
+    auto env = environment();
+    std::string error;
+    try {
+      cellprint::printPage(requested, script, printer, scratch, env, nullptr, with);
+    } catch (const cellprint::ReportError& e) {
+      error = e.describe().toStdString();
+    }
+    return std::pair{printer.recording().log, error};
+  };
+  const auto previewPage = [&](const cellprint::PageStarts* with) {
+    ct::FakePrinter printer(kDpi, kPageHeight, kPageWidth);
+    ct::RecordingCanvas scratch;
+    ct::RecordingImageMaker images;
+    auto env = environment();
+    std::string error;
+    try {
+      cellprint::preview(requested, script, printer, cellprint::ScreenResolution{96, 96}, scratch, images, env, with);
+    } catch (const cellprint::ReportError& e) {
+      error = e.describe().toStdString();
+    }
+    return std::pair{images.last ? images.last->recording.log : std::vector<std::string>{}, error};
+  };
+  check(onePage(&starts) == onePage(nullptr), "a single page from its page start differs from the walk from the top");
+  check(previewPage(&starts) == previewPage(nullptr),
+        "a preview from its page start differs from the walk from the top");
+
   {
     ct::FakePrinter printer(kDpi, kPageHeight, kPageWidth);
     ct::RecordingCanvas scratch;
