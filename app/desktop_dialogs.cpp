@@ -7,10 +7,18 @@
 namespace cellprint {
 
 std::optional<QString> QtDesktopDialogs::chooseFile(QWidget* parent, const QString& folder) {
-  // No filter, title or options: every file is offered.
-  const QString name = QFileDialog::getOpenFileName(parent, QString(), folder);
-  if (name.isEmpty()) return std::nullopt;
-  return name;
+  // An open dialog with no filter or title, so every file is offered, that
+  // takes a typed name even when no such file exists: the count then says
+  // it cannot open it. Qt's own dialog, which does so on every desktop; a
+  // desktop's native dialog may insist on a file that exists.
+  QFileDialog dialog(parent, QString(), folder);
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  const QStringList names = dialog.selectedFiles();
+  if (names.isEmpty() || names.first().isEmpty()) return std::nullopt;
+  return names.first();
 }
 
 bool QtDesktopDialogs::choosePrinter(QWidget* parent, QPrinter& printer) {

@@ -13,7 +13,8 @@ namespace cellprint {
 class DesktopDialogs {
  public:
   virtual ~DesktopDialogs() = default;
-  // The open-file dialog starting in the folder; nothing when cancelled.
+  // The open-file dialog starting in the folder: the file picked or the name
+  // typed, whether or not such a file exists; nothing when cancelled.
   virtual std::optional<QString> chooseFile(QWidget* parent, const QString& folder) = 0;
   // The printer dialog on the program's printer; false when cancelled.
   virtual bool choosePrinter(QWidget* parent, QPrinter& printer) = 0;

@@ -1,18 +1,23 @@
 #include "app/main_window.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QStatusBar>
+#include <QTimer>
+#include <QUrl>
 #include <functional>
 
 #include "app/option_loop.h"
-#include "app/preview_window.h"
 #include "app/print_job.h"
-#include "app/progress_dialog.h"
 #include "engine/str_to_int.h"
 #include "passes/preview_pass.h"
 #include "qt/qt_page_image.h"
@@ -57,11 +62,32 @@ QLabel* label(QWidget* parent, const char* name, const QString& caption, QPoint 
   return l;
 }
 
+// The local file a drag from a file manager carries, if it carries one.
+std::optional<QString> droppedFile(const QMimeData* data) {
+  if (data == nullptr || !data->hasUrls()) return std::nullopt;
+  const QList<QUrl> urls = data->urls();
+  if (urls.size() != 1 || !urls.first().isLocalFile()) return std::nullopt;
+  return urls.first().toLocalFile();
+}
+
+// The status bar's line after a print that ended well.
+QString printOutcome(const Job& job, const PrintResult& result) {
+  if (result.jobBegun) return QStringLiteral("Отправлено страниц: %1").arg(result.pages);
+  if (!job.script.chosen()) return QStringLiteral("Не задан файл");
+  if (job.page) return QStringLiteral("Ничего не отправлено: в отчёте нет страницы %1").arg(*job.page);
+  return QStringLiteral("Ничего не отправлено: в отчёте нет страниц");
+}
+
 }  // namespace
 
 MainWindow::MainWindow(PrinterChoice& printers, DesktopDialogs& dialogs)
-    : printers_(printers), dialogs_(dialogs), messages_(dialogs, this), scratch_(logicalDpiY()) {
+    : printers_(printers),
+      dialogs_(dialogs),
+      messages_(dialogs, this),
+      scratch_(logicalDpiY()),
+      commands_([this](bool running) { commandsRunning(running); }) {
   setWindowTitle(QStringLiteral("Печать"));
+  setAcceptDrops(true);
   QFont font = this->font();
   font.setPixelSize(13);
   setFont(font);
@@ -120,6 +146,47 @@ void MainWindow::buildWidgets() {
   connect(landscapeBox_, &QCheckBox::toggled, this, &MainWindow::setLandscape);
 }
 
+void MainWindow::commandsRunning(bool running) {
+  if (running) focusBeforeCommand_ = focusWidget();
+  for (QWidget* control :
+       std::initializer_list<QWidget*>{choosePrinterButton_, chooseScriptButton_, previewButton_, pageField_,
+                                       printPageButton_, printAllButton_, landscapeBox_, aboutButton_}) {
+    control->setEnabled(!running);
+  }
+  if (running) return;
+  if (focusBeforeCommand_) focusBeforeCommand_->setFocus();
+  if (closeAfterCommand_) {
+    closeAfterCommand_ = false;
+    close();
+  }
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  if (!commands_.running()) {
+    QWidget::closeEvent(event);
+    return;
+  }
+  // The command ends first: a print is cancelled (its job is aborted, so
+  // nothing half-printed goes out) and the preview closes.
+  event->ignore();
+  closeAfterCommand_ = true;
+  if (runningPrint_) runningPrint_->cancel();
+  if (previewWindow_ && previewWindow_->isVisible()) previewWindow_->reject();
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+  if (!commands_.running() && droppedFile(event->mimeData())) event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+  const std::optional<QString> path = droppedFile(event->mimeData());
+  if (!path || commands_.running()) return;
+  event->acceptProposedAction();
+  // Taken once the drop is over, so the file manager is not kept waiting by
+  // the count or its messages.
+  QTimer::singleShot(0, this, [this, path = *path] { commands_.run([&] { takeScript(path); }); });
+}
+
 template <typename Command>
 bool MainWindow::reportFailures(Command&& command) {
   try {
@@ -134,6 +201,12 @@ bool MainWindow::reportFailures(Command&& command) {
 }
 
 MainWindow::StartUp MainWindow::startUp(const CommandLine& line) {
+  StartUp result = StartUp::OpenWindow;
+  commands_.run([&] { result = runStartUp(line); });
+  return result;
+}
+
+MainWindow::StartUp MainWindow::runStartUp(const CommandLine& line) {
   job_ = line.job;
   // A failure of an unattended run keeps the window open and the script on
   // disk; the process then ends with status 1 once the window is closed.
@@ -161,60 +234,92 @@ MainWindow::StartUp MainWindow::startUp(const CommandLine& line) {
 }
 
 void MainWindow::countInto(EmptyNameRule rule) {
+  // Until this count ends well, the window knows no page count to go by.
+  pageCount_.reset();
   if (auto pages = countPages(job_.script, printers_.printer(), environment(), rule)) {
+    pageCount_ = *pages;
     pageCountLabel_->setText(QString::number(*pages));
     pageCountLabel_->adjustSize();
   }
 }
 
 void MainWindow::orientAndCount() {
-  printers_.printer().setOrientation(landscapeBox_->isChecked() ? Orientation::Landscape : Orientation::Portrait);
+  landscapeApplied_ = landscapeBox_->isChecked();
+  printers_.printer().setOrientation(landscapeApplied_ ? Orientation::Landscape : Orientation::Portrait);
   countInto(EmptyNameRule::ShowMessage);
 }
 
 void MainWindow::setLandscape() {
-  reportFailures([this] { orientAndCount(); });
+  const bool ran = commands_.run([this] { reportFailures([this] { orientAndCount(); }); });
+  if (!ran) {
+    // The box changed while another command ran: it goes back to the state
+    // the landscape command last set the printer's orientation from.
+    const QSignalBlocker quiet(landscapeBox_);
+    landscapeBox_->setChecked(landscapeApplied_);
+  }
 }
 
 void MainWindow::chooseScript() {
-  // The user's home folder: a fixed drive root means nothing here.
-  const auto chosen = dialogs_.chooseFile(this, QDir::homePath());
-  if (!chosen) return;
-  job_.script.path = *chosen;
+  commands_.run([this] {
+    // The user's home folder: a fixed drive root means nothing here.
+    if (const auto chosen = dialogs_.chooseFile(this, QDir::homePath())) takeScript(*chosen);
+  });
+}
+
+void MainWindow::takeScript(const QString& path) {
+  job_.script.path = path;
   reportFailures([this] { countInto(EmptyNameRule::ShowMessage); });
 }
 
 void MainWindow::choosePrinter() {
-  if (QtPrinter* queue = printers_.queue()) {
-    dialogs_.choosePrinter(this, queue->qprinter());
-    // The program prints one copy, whatever the dialog was told.
-    queue->qprinter().setCopyCount(1);
-    // Pages are laid out for the printer, paper and resolution chosen there.
-    queue->takeDialogChoices();
-  } else {
-    QPrinter none;  // no printer on the system: the dialog can only say so
-    dialogs_.choosePrinter(this, none);
-  }
-  dialogs_.showMessage(this, copiesText());
+  commands_.run([this] {
+    if (QtPrinter* queue = printers_.queue()) {
+      dialogs_.choosePrinter(this, queue->qprinter());
+      // The program prints one copy, whatever the dialog was told.
+      queue->qprinter().setCopyCount(1);
+      // Pages are laid out for the printer, paper and resolution chosen there;
+      // the last count may no longer hold.
+      queue->takeDialogChoices();
+      pageCount_.reset();
+    } else {
+      QPrinter none;  // no printer on the system: the dialog can only say so
+      dialogs_.choosePrinter(this, none);
+    }
+    dialogs_.showMessage(this, copiesText());
+  });
 }
 
-void MainWindow::showAbout() { dialogs_.showMessage(this, aboutText()); }
+void MainWindow::showAbout() {
+  commands_.run([this] { dialogs_.showMessage(this, aboutText()); });
+}
 
-void MainWindow::printWindowJob(std::optional<int> page, PrintProgress* progress) {
+PrintResult MainWindow::printWindowJob(std::optional<int> page, PrintProgress* progress) {
   Job job = job_;
   job.page = page;
-  const PrintResult result = printJob(job, printers_, scratch_, environment(), progress);
+  PrintResult result;
+  try {
+    result = printJob(job, printers_, scratch_, environment(), progress);
+  } catch (const ReportError& error) {
+    statusBar_->showMessage(error.describe());  // "Печать отменена" for a cancel
+    throw;
+  }
+  statusBar_->showMessage(printOutcome(job, result));
+  // Only a job that was written makes the PDF beside the script.
   if (printers_.fallback() && result.jobBegun) {
     dialogs_.showMessage(this,
                          QStringLiteral("Принтер не найден; отчёт записан в файл %1").arg(printers_.fallbackPdf()));
   }
+  return result;
+}
+
+void MainWindow::printWithProgress(std::optional<int> page, QWidget* parent) {
+  ProgressDialogProgress progress(parent, ProgressPlan{pageCount_, page}, progressDelayMs_);
+  const QScopedValueRollback running(runningPrint_, &progress);
+  printWindowJob(page, &progress);
 }
 
 void MainWindow::printAll() {
-  reportFailures([this] {
-    ProgressDialogProgress progress(this);
-    printWindowJob(std::nullopt, &progress);
-  });
+  commands_.run([this] { reportFailures([this] { printWithProgress(std::nullopt, this); }); });
 }
 
 int MainWindow::requestedPage() const {
@@ -224,24 +329,42 @@ int MainWindow::requestedPage() const {
 }
 
 void MainWindow::printPage() {
-  reportFailures([this] {
-    const int page = requestedPage();
-    ProgressDialogProgress progress(this);
-    printWindowJob(page, &progress);
+  commands_.run([this] { reportFailures([this] { printWithProgress(requestedPage(), this); }); });
+}
+
+std::optional<PreviewWindow::Page> MainWindow::previewOf(int page) {
+  const ScreenResolution screen{logicalDpiX(), logicalDpiY()};
+  QtPageImageMaker images(screen.dpiY);
+  const PreviewResult result = preview(page, job_.script, printers_.printer(), screen, scratch_, images, environment());
+  if (!result.show) return std::nullopt;
+  PreviewWindow::Page shown;
+  if (images.lastImage()) shown.image = images.lastImage()->finishedImage();
+  shown.clientSize = QSize(result.geometry.clientWidth(), result.geometry.clientHeight());
+  return shown;
+}
+
+void MainWindow::setPreviewWindow(PreviewWindow* window) {
+  previewWindow_ = window;
+  if (window == nullptr) return;
+  // The pages the preview turns to, and its print, run within the preview
+  // command: the preview window lets one run at a time.
+  window->setPageSource([this](int page) {
+    std::optional<PreviewWindow::Page> shown;
+    reportFailures([&] { shown = previewOf(page); });
+    if (shown) pageField_->setText(QString::number(page));  // the page field follows the page shown
+    return shown;
   });
+  window->setPagePrinter([this](int page) { reportFailures([&] { printWithProgress(page, previewWindow_); }); });
 }
 
 void MainWindow::previewPage() {
-  if (previewWindow_) previewWindow_->hide();
-  reportFailures([this] {
-    const int page = requestedPage();
-    const ScreenResolution screen{logicalDpiX(), logicalDpiY()};
-    QtPageImageMaker images(screen.dpiY);
-    const PreviewResult result =
-        preview(page, job_.script, printers_.printer(), screen, scratch_, images, environment());
-    if (!result.show || previewWindow_ == nullptr) return;
-    const QImage* image = images.lastImage() ? &images.lastImage()->finishedImage() : nullptr;
-    previewWindow_->showPage(image, result.geometry.clientWidth(), result.geometry.clientHeight());
+  commands_.run([this] {
+    if (previewWindow_) previewWindow_->hide();
+    reportFailures([this] {
+      const int page = requestedPage();
+      const std::optional<PreviewWindow::Page> shown = previewOf(page);
+      if (shown && previewWindow_) previewWindow_->showPage(page, pageCount_, *shown);
+    });
   });
 }
 

@@ -1,14 +1,19 @@
 #pragma once
 
+#include <QPointer>
 #include <QString>
 #include <QWidget>
+#include <optional>
 
+#include "app/command_gate.h"
 #include "app/command_line.h"
 #include "app/desktop_dialogs.h"
 #include "app/dialog_messages.h"
 #include "app/exit_status.h"
 #include "app/job.h"
+#include "app/preview_window.h"
 #include "app/printer_choice.h"
+#include "app/progress_dialog.h"
 #include "passes/count_pages_pass.h"
 #include "passes/print_all_pass.h"
 #include "qt/disk_files.h"
@@ -24,14 +29,20 @@ class QStatusBar;
 
 namespace cellprint {
 
-class PreviewWindow;
-
 // The main window "Печать": the script's name, its page count, and a
 // command for each thing the program does. Laid out in the designed pixels
 // at 96 dpi; Qt scales it on high-dpi screens. Its widgets carry object
 // names (pageField, pageCountLabel, landscapeBox, printAllButton...) by which
 // tests and tools find them.
+//
+// One command runs at a time: while one runs (a print lets events through
+// for its progress), the controls are disabled and any other command, by a
+// click, a queued call, a change of the landscape box or a dropped file,
+// does nothing. Closing the window during a command cancels a print and
+// closes the preview, and the window closes once the command has ended.
 class MainWindow : public QWidget {
+  Q_OBJECT
+
  public:
   // What start-up leaves for the application to do.
   enum class StartUp { OpenWindow, Quit };
@@ -44,10 +55,19 @@ class MainWindow : public QWidget {
   StartUp startUp(const CommandLine& line);
   // The process's exit status once the window is closed (or start-up ended it).
   ExitStatus exitStatus() const { return exitStatus_; }
-  void setPreviewWindow(PreviewWindow* window) { previewWindow_ = window; }
+  // The preview window the preview command opens; it asks this window for
+  // the pages it turns to and for the print of the page it shows.
+  void setPreviewWindow(PreviewWindow* window);
   // The script the commands work on; empty until one is chosen.
   const QString& scriptPath() const { return job_.script.path; }
+  // The page count of the last count, the number the window shows; none
+  // before a count, after a count that failed, or once the printer dialog
+  // may have changed the page.
+  std::optional<int> pageCount() const { return pageCount_; }
+  // How long a print runs before its progress shows; tools shorten it.
+  void setProgressDelay(int ms) { progressDelayMs_ = ms; }
 
+ public slots:
   // The commands, one a control.
   void printAll();
   void printPage();      // the page in the page field
@@ -57,22 +77,40 @@ class MainWindow : public QWidget {
   void setLandscape();   // orientation from the landscape box, then a count
   void showAbout();
 
+ public:
   static QString aboutText();
   static QString copiesText();
 
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+
  private:
   void buildWidgets();
+  StartUp runStartUp(const CommandLine& line);
+  // Controls off while a command runs, and back with the focus where it was.
+  void commandsRunning(bool running);
   // The landscape command's work; failures are thrown to the caller.
   void orientAndCount();
   void countInto(EmptyNameRule rule);
+  // The script chosen in the open dialog or dropped on the window, then counted.
+  void takeScript(const QString& path);
   // The page number typed into the page field; throws the conversion error.
   int requestedPage() const;
   // Runs a command, showing the message of a failure in a message box.
   template <typename Command>
   bool reportFailures(Command&& command);
-  // Prints the window's job, all pages or the one given, and says where
-  // the pages went when they went to the PDF beside the script.
-  void printWindowJob(std::optional<int> page, PrintProgress* progress);
+  // Prints the window's job, all pages or the one given, says where the
+  // pages went when they went to the PDF beside the script, and puts the
+  // outcome in the status bar.
+  PrintResult printWindowJob(std::optional<int> page, PrintProgress* progress);
+  // The same with the progress dialog over the parent, which the window can
+  // cancel while it is closing.
+  void printWithProgress(std::optional<int> page, QWidget* parent);
+  // The preview pass for one page, as the preview window shows it; nothing
+  // when the report has no such page.
+  std::optional<PreviewWindow::Page> previewOf(int page);
   PassEnvironment environment() { return {files_, bitmaps_, messages_}; }
 
   QPushButton* choosePrinterButton_;
@@ -97,6 +135,13 @@ class MainWindow : public QWidget {
   ScratchCanvas scratch_;
   PreviewWindow* previewWindow_ = nullptr;
   ExitStatus exitStatus_ = ExitStatus::Done;
+  std::optional<int> pageCount_;
+  CommandGate commands_;
+  QPointer<QWidget> focusBeforeCommand_;
+  ProgressDialogProgress* runningPrint_ = nullptr;
+  bool closeAfterCommand_ = false;
+  bool landscapeApplied_ = false;  // the box's state the orientation was last set from
+  int progressDelayMs_ = ProgressDialogProgress::kShowAfterMs;
 };
 
 }  // namespace cellprint

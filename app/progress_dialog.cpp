@@ -1,15 +1,19 @@
 #include "app/progress_dialog.h"
 
 #include <QCoreApplication>
+#include <QProgressBar>
 
 namespace cellprint {
 
-ProgressDialogProgress::ProgressDialogProgress(QWidget* parent, int showAfterMs)
-    : dialog_(parent), showAfterMs_(showAfterMs) {
+ProgressDialogProgress::ProgressDialogProgress(QWidget* parent, ProgressPlan plan, int showAfterMs)
+    : dialog_(parent), bar_(new QProgressBar), plan_(plan), showAfterMs_(showAfterMs) {
   dialog_.setWindowTitle(QStringLiteral("cellprint"));
   dialog_.setWindowModality(Qt::ApplicationModal);
   dialog_.setCancelButtonText(QStringLiteral("Отмена"));
-  dialog_.setRange(0, 0);
+  // A bar of our own, set directly: QProgressDialog::setValue would show the
+  // dialog on its own schedule and run events of its own.
+  dialog_.setBar(bar_);
+  bar_->setRange(0, 0);
   dialog_.setMinimumDuration(0);
   dialog_.setAutoReset(false);
   dialog_.setAutoClose(false);
@@ -18,8 +22,33 @@ ProgressDialogProgress::ProgressDialogProgress(QWidget* parent, int showAfterMs)
   timer_.start();
 }
 
+// Printing all pages: "page N of M" and a bar of M pages with those before N
+// done. A one-page print walks the pages before its own without printing
+// them: it says so, and the bar goes up to its page. Without a count (or
+// past it, when the report has grown since), the page alone and a busy bar.
+void ProgressDialogProgress::describe(int page) {
+  const std::optional<int> known = plan_.pageCount && page <= *plan_.pageCount ? plan_.pageCount : std::nullopt;
+  QString text;
+  if (plan_.onlyPage && page < *plan_.onlyPage) {
+    text = QStringLiteral("Подготовка к печати страницы %1: просмотр страницы %2").arg(*plan_.onlyPage).arg(page);
+  } else if (known) {
+    text = QStringLiteral("Печатается страница %1 из %2").arg(page).arg(*known);
+  } else {
+    text = QStringLiteral("Печатается страница %1").arg(page);
+  }
+  dialog_.setLabelText(text);
+  const std::optional<int> end = plan_.onlyPage ? plan_.onlyPage : known;
+  if (end && page <= *end) {
+    bar_->setRange(0, *end);
+    bar_->setValue(page - 1);
+  } else {
+    bar_->setRange(0, 0);
+  }
+}
+
 bool ProgressDialogProgress::pageBegun(int page) {
-  dialog_.setLabelText(QStringLiteral("Печатается страница %1").arg(page));
+  if (dialog_.wasCanceled()) return false;
+  describe(page);
   if (!dialog_.isVisible() && timer_.elapsed() >= showAfterMs_) dialog_.show();
   QCoreApplication::processEvents();
   return !dialog_.wasCanceled();
