@@ -1,15 +1,18 @@
 // Screenshots of the real windows on an X display (Xvfb in scripts/screenshots):
-// the main window with a script chosen, and the preview of its first page.
+// the main window with a script chosen, the preview of its first page and,
+// turned to with Page Down, of its second, and the progress dialog while the
+// second page of a print-all is printed.
 //   window_shots SCRIPT OUT_DIR
 #include <QApplication>
 #include <QDir>
+#include <QKeyEvent>
 #include <QPixmap>
+#include <QProgressDialog>
 #include <QScreen>
+#include <QScrollArea>
 #include <QThread>
-#include <QTimer>
 #include <QWindow>
 #include <cstdio>
-#include <variant>
 
 #include "app/desktop_dialogs.h"
 #include "app/main_window.h"
@@ -30,19 +33,51 @@ QPixmap shoot(QWidget& widget) {
   return QGuiApplication::primaryScreen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height());
 }
 
-// The preview window shown without waiting for a person: photographed, then closed.
+// The preview window shown without waiting for a person: photographed on its
+// page, turned to the next page as Page Down in its scroll area turns it,
+// photographed again, then closed.
 class ShotPreviewWindow final : public PreviewWindow {
  public:
-  explicit ShotPreviewWindow(QString path) : path_(std::move(path)) {}
+  explicit ShotPreviewWindow(const QDir& out) : out_(out) {}
   void waitUntilClosed() override {
     show();
-    saved = shoot(*this).save(path_);
+    saved = shoot(*this).save(out_.filePath(QStringLiteral("preview-window.png")));
+    QKeyEvent pageDown(QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier);
+    QApplication::sendEvent(findChild<QScrollArea*>(), &pageDown);
+    turned = page() == 2;
+    saved = shoot(*this).save(out_.filePath(QStringLiteral("preview-page-2.png"))) && saved;
     hide();
+  }
+  bool saved = false;
+  bool turned = false;
+
+ private:
+  QDir out_;
+};
+
+// The PDF printed to, which photographs the progress dialog as the third page
+// begins: the dialog then tells of the second.
+class ShotPdf final : public FileTargetPrinter {
+ public:
+  ShotPdf(const QString& pdf, const QDir& out) : FileTargetPrinter(Kind::Pdf, pdf), out_(out) {}
+  void newPage() override {
+    FileTargetPrinter::newPage();
+    if (++page_ != 3) return;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+      auto* dialog = qobject_cast<QProgressDialog*>(top);
+      if (dialog && dialog->isVisible())
+        saved = shoot(*dialog).save(out_.filePath(QStringLiteral("progress-dialog.png")));
+    }
+  }
+  void beginDoc() override {
+    FileTargetPrinter::beginDoc();
+    page_ = 1;
   }
   bool saved = false;
 
  private:
-  QString path_;
+  QDir out_;
+  int page_ = 0;
 };
 
 // No dialog may wait for anybody here.
@@ -62,18 +97,20 @@ int main(int argc, char* argv[]) {
     return 2;
   }
   const QDir out(QString::fromLocal8Bit(argv[2]));
-  const CommandLine line = parseCommandLine({QStringLiteral("-f"), QString::fromLocal8Bit(argv[1]),
-                                             QStringLiteral("--pdf"), out.filePath(QStringLiteral("unused.pdf"))})
-                               .line;
-  auto chosen = choosePrinter(line.job);
-  if (std::holds_alternative<PrinterRefusal>(chosen)) return 1;
+  const CommandLine line = parseCommandLine({QStringLiteral("-f"), QString::fromLocal8Bit(argv[1])}).line;
+  auto* pdf = new ShotPdf(out.filePath(QStringLiteral("unused.pdf")), out);
+  PrinterChoice printers{std::unique_ptr<FileTargetPrinter>(pdf)};
   SilentDialogs dialogs;
-  MainWindow window(std::get<PrinterChoice>(chosen), dialogs);
+  MainWindow window(printers, dialogs);
   window.startUp(line);
-  ShotPreviewWindow previewWindow(out.filePath(QStringLiteral("preview-window.png")));
+  ShotPreviewWindow previewWindow(out);
   window.setPreviewWindow(&previewWindow);
   window.show();
   const bool mainSaved = shoot(window).save(out.filePath(QStringLiteral("main-window.png")));
   window.previewPage();
-  return mainSaved && previewWindow.saved ? 0 : 1;
+  window.setProgressDelay(0);
+  window.printAll();
+  if (!previewWindow.turned) std::fprintf(stderr, "window_shots: Page Down did not turn the preview to page 2\n");
+  if (!pdf->saved) std::fprintf(stderr, "window_shots: no progress dialog was seen\n");
+  return mainSaved && previewWindow.saved && previewWindow.turned && pdf->saved ? 0 : 1;
 }
