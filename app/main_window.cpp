@@ -233,10 +233,15 @@ MainWindow::StartUp MainWindow::runStartUp(const CommandLine& line) {
   return StartUp::OpenWindow;
 }
 
+// Every pass that lays pages out on the scratch canvas starts from the
+// settings of a fresh canvas, as print-all and the runs without a window do:
+// a page then looks the same whatever was previewed or printed before it.
+void MainWindow::startFromAFreshScratch() { scratch_.restoreDefaults(); }
+
 void MainWindow::countInto(EmptyNameRule rule) {
   // Until this count ends well, the window knows no page count to go by.
   pageCount_.reset();
-  if (auto pages = countPages(job_.script, printers_.printer(), environment(), rule)) {
+  if (auto pages = countPages(job_.script, printers_.printer(), environment(), rule, &pageStarts_)) {
     pageCount_ = *pages;
     pageCountLabel_->setText(QString::number(*pages));
     pageCountLabel_->adjustSize();
@@ -298,7 +303,8 @@ PrintResult MainWindow::printWindowJob(std::optional<int> page, PrintProgress* p
   job.page = page;
   PrintResult result;
   try {
-    result = printJob(job, printers_, scratch_, environment(), progress);
+    startFromAFreshScratch();
+    result = printJob(job, printers_, scratch_, environment(), progress, &pageStarts_);
   } catch (const ReportError& error) {
     statusBar_->showMessage(error.describe());  // "Печать отменена" for a cancel
     throw;
@@ -335,7 +341,9 @@ void MainWindow::printPage() {
 std::optional<PreviewWindow::Page> MainWindow::previewOf(int page) {
   const ScreenResolution screen{logicalDpiX(), logicalDpiY()};
   QtPageImageMaker images(screen.dpiY);
-  const PreviewResult result = preview(page, job_.script, printers_.printer(), screen, scratch_, images, environment());
+  startFromAFreshScratch();
+  const PreviewResult result =
+      preview(page, job_.script, printers_.printer(), screen, scratch_, images, environment(), &pageStarts_);
   if (!result.show) return std::nullopt;
   PreviewWindow::Page shown;
   if (images.lastImage()) shown.image = images.lastImage()->finishedImage();

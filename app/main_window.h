@@ -14,6 +14,7 @@
 #include "app/preview_window.h"
 #include "app/printer_choice.h"
 #include "app/progress_dialog.h"
+#include "engine/page_starts.h"
 #include "passes/count_pages_pass.h"
 #include "passes/print_all_pass.h"
 #include "qt/disk_files.h"
@@ -94,6 +95,7 @@ class MainWindow : public QWidget {
   // The landscape command's work; failures are thrown to the caller.
   void orientAndCount();
   void countInto(EmptyNameRule rule);
+  void startFromAFreshScratch();
   // The script chosen in the open dialog or dropped on the window, then counted.
   void takeScript(const QString& path);
   // The page number typed into the page field; throws the conversion error.
@@ -133,6 +135,9 @@ class MainWindow : public QWidget {
   QtBitmapLoader bitmaps_;
   DialogMessages messages_;
   ScratchCanvas scratch_;
+  // Where the pages of the chosen script begin, found by the last count, so
+  // a preview or a one-page print starts near its page.
+  PageStarts pageStarts_;
   PreviewWindow* previewWindow_ = nullptr;
   ExitStatus exitStatus_ = ExitStatus::Done;
   std::optional<int> pageCount_;

@@ -5,9 +5,9 @@
 namespace cellprint {
 
 PrintResult printJob(const Job& job, PrinterChoice& printers, Canvas& scratch, PassEnvironment environment,
-                     PrintProgress* progress) {
+                     PrintProgress* progress, const PageStarts* pageStarts) {
   printers.aimAt(job.script);
-  if (job.page) return printPage(*job.page, job.script, printers.printer(), scratch, environment, progress);
+  if (job.page) return printPage(*job.page, job.script, printers.printer(), scratch, environment, progress, pageStarts);
   return printAll(job.script, printers.printer(), environment, progress);
 }
 

@@ -94,6 +94,17 @@ bool succeeds(Pass&& pass) {
   }
 }
 
+// The count as the window runs it, finding the page starts; nothing when it fails.
+[[gnu::noinline]] std::optional<int> countFindingStarts(const cellprint::ScriptSource& script,
+                                                        const ct::FakePrinter& printer, ct::FakeEnvironment& env,
+                                                        cellprint::PageStarts& starts) {
+  try {
+    return cellprint::countPages(script, printer, env, cellprint::EmptyNameRule::Silent, &starts);
+  } catch (const cellprint::ReportError&) {
+    return std::nullopt;
+  }
+}
+
 void runPasses(std::string_view bytes) {
   const cellprint::ScriptSource script{
       QString::fromStdString(cellprint::fuzz::ScratchFolder::write("report.txt", bytes))};
@@ -107,9 +118,8 @@ void runPasses(std::string_view bytes) {
     succeeds([&] { count = cellprint::countPages(script, printer, env, cellprint::EmptyNameRule::Silent); });
     if (count) check(*count >= 1, "count " + std::to_string(*count));
     // The count that finds the page starts counts the same.
-    std::optional<int> again;
-    succeeds([&] { again = cellprint::countPages(script, printer, env, cellprint::EmptyNameRule::Silent, &starts); });
-    check(again == count, "the count that finds the page starts counts differently");
+    check(countFindingStarts(script, printer, env, starts) == count,
+          "the count that finds the page starts counts differently");
   }
 
   cellprint::PrintResult all;

@@ -25,6 +25,7 @@ std::optional<int> countPages(const ScriptSource& script, const Printer& printer
   state.PageHeight = printer.pageHeight();
   const QString messageWhenNone =
       emptyNameRule == EmptyNameRule::ShowMessage ? QStringLiteral("Пока не задан файл") : QString();
+  if (pageStarts) pageStarts->clear();  // until this count has found them anew
   if (!scriptChosen(script, environment.messages, messageWhenNone)) return std::nullopt;
   CountPagesHooks hooks;
   if (pageStarts == nullptr) {

@@ -963,6 +963,70 @@ class MainWindowTest : public QObject {
   }
 
   // Ctrl+P in the preview prints the page shown, as the window prints that page alone.
+  // A page previewed in a window whose scratch canvas and page starts have
+  // seen other pages equals the same page previewed in a fresh window.
+  QImage previewImage(MainWindow& form, RecordingPreviewWindow& previewWindow, int page) {
+    QImage seen;
+    previewWindow.whileShown = [&](RecordingPreviewWindow& preview) { seen = preview.shownImage(); };
+    part<QLineEdit>(form, "pageField")->setText(QString::number(page));
+    form.previewPage();
+    return seen;
+  }
+  QImage freshPreview(const QString& script, int page) {
+    FakeDialogs dialogs;
+    WindowOnPdf pdf(dir_.filePath(QStringLiteral("fresh.pdf")), dialogs);
+    RecordingPreviewWindow previewWindow;
+    pdf.window.setPreviewWindow(&previewWindow);
+    pdf.window.startUp(commandLine({"-f", script}));
+    return previewImage(pdf.window, previewWindow, page);
+  }
+  // Four pages of 20 mm rows, the text size set after BeginReport or not at
+  // all; it changes for good on page 3.
+  QByteArray fourPages(const QByteArray& firstTextSize = {}) {
+    QByteArray text = "BeginReport\n";
+    if (!firstTextSize.isEmpty()) text += "TextSizeGlobal " + firstTextSize + "\n";
+    for (int i = 0; i < 52; ++i) {
+      text += "BeginCell\nWidth 90\nHeight 20\n";
+      if (i == 30) text += "TextSizeGlobal 20\n";
+      text += "FramedText row " + QByteArray::number(i) + "\nShowFrame\nNextString\nEndCell\n";
+    }
+    return text;
+  }
+
+  void aPageLooksTheSameWhateverWasShownBefore() {
+    // Pages 1 and 2 take their text size from the canvas they start on.
+    const QString script = writeScript(QStringLiteral("four.txt"), fourPages());
+    FakeDialogs dialogs;
+    WindowOnPdf pdf(dir_.filePath(QStringLiteral("out.pdf")), dialogs);
+    RecordingPreviewWindow previewWindow;
+    pdf.window.setPreviewWindow(&previewWindow);
+    pdf.window.startUp(commandLine({"-f", script}));
+    QCOMPARE(pdf.window.pageCount(), std::optional<int>(4));
+    const QImage second = freshPreview(script, 2);
+    QVERIFY(!second.isNull());
+    // Page 4 leaves the scratch canvas with the larger text size of page 3.
+    QVERIFY(!previewImage(pdf.window, previewWindow, 4).isNull());
+    QVERIFY(previewImage(pdf.window, previewWindow, 2) == second);
+    QVERIFY(previewImage(pdf.window, previewWindow, 3) == freshPreview(script, 3));
+    QVERIFY(dialogs.messages.isEmpty());
+  }
+
+  void aScriptChangedSinceItsCountIsShownAsItIsNow() {
+    const QString script = writeScript(QStringLiteral("changing.txt"), fourPages("10"));
+    FakeDialogs dialogs;
+    WindowOnPdf pdf(dir_.filePath(QStringLiteral("out.pdf")), dialogs);
+    RecordingPreviewWindow previewWindow;
+    pdf.window.setPreviewWindow(&previewWindow);
+    pdf.window.startUp(commandLine({"-f", script}));
+    const QImage before = previewImage(pdf.window, previewWindow, 2);
+    // Same size, other first text size: the page starts the count found no longer hold.
+    QTest::qWait(20);
+    writeScript(QStringLiteral("changing.txt"), fourPages("14"));
+    const QImage after = previewImage(pdf.window, previewWindow, 2);
+    QVERIFY(after != before);
+    QVERIFY(after == freshPreview(script, 2));
+  }
+
   void previewPrintsThePageShown() {
     const QString pattern = dir_.filePath(QStringLiteral("shown-%d.png"));
     FakeDialogs dialogs;
