@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "app/fallback_pdf.h"
 #include "qt/paper_names.h"
 
 namespace cellprint {
@@ -110,12 +111,6 @@ std::variant<PrinterChoice, PrinterRefusal> choosePrinter(const Job& job) {
   if (auto queue = QtPrinter::systemDefault()) return onPrinter(std::move(queue), request);
   return PrinterChoice(fileTarget(FileTargetPrinter::Kind::Pdf, fallbackPdfPath(job.script.path), request),
                        /*fallback=*/true);
-}
-
-QString fallbackPdfPath(const QString& scriptPath) {
-  const QFileInfo info(scriptPath);
-  const QString base = info.suffix().isEmpty() ? info.fileName() : info.completeBaseName();
-  return info.dir().filePath(base + QStringLiteral(".pdf"));
 }
 
 }  // namespace cellprint

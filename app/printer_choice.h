@@ -51,7 +51,4 @@ struct PrinterRefusal {
 // so is a paper or resolution a printer does not offer.
 std::variant<PrinterChoice, PrinterRefusal> choosePrinter(const Job& job);
 
-// The fallback PDF's name: the script's path with ".pdf" in place of its extension.
-QString fallbackPdfPath(const QString& scriptPath);
-
 }  // namespace cellprint
