@@ -11,6 +11,8 @@ namespace cellprint {
 namespace {
 
 constexpr int kMaxDpi = 2400;
+// A week: longer than any print queue should hold a calling program.
+constexpr int kMaxWaitSeconds = 7 * 24 * 3600;
 
 // The line as it is read: what the options set, before the job is settled.
 struct Reading {
@@ -35,6 +37,16 @@ QString positiveDpi(Reading& r, const QString& value) {
     return QStringLiteral("--dpi takes a whole number from 1 to %1, not '%2'").arg(kMaxDpi).arg(value);
   }
   r.line.job.printer.dpi = dpi;
+  return {};
+}
+
+QString waitSeconds(Reading& r, const QString& value) {
+  bool ok = false;
+  const int seconds = value.toInt(&ok);
+  if (!ok || seconds < 0 || seconds > kMaxWaitSeconds) {
+    return QStringLiteral("--wait takes a number of seconds from 0 to %1, not '%2'").arg(kMaxWaitSeconds).arg(value);
+  }
+  r.line.job.waitSeconds = seconds;
   return {};
 }
 
@@ -68,7 +80,7 @@ QString pageNumber(Reading& r, const QString& value) {
 
 // One row per option; kept as written, one screen for the whole vocabulary.
 // clang-format off
-const std::array<LongOption, 12> kLongOptions{{
+const std::array<LongOption, 13> kLongOptions{{
     {"count", false, [](Reading& r, const QString&) { r.count = true; return QString(); }},
     {"help", false, [](Reading& r, const QString&) { r.line.help = true; return QString(); }},
     {"verbose", false, [](Reading& r, const QString&) { r.line.job.verbose = true; return QString(); }},
@@ -81,6 +93,7 @@ const std::array<LongOption, 12> kLongOptions{{
     {"preview-png", true, [](Reading& r, const QString& v) { r.line.job.previewImage = v; return QString(); }},
     {"paper", true, paperName},
     {"encoding", true, encodingName},
+    {"wait", true, waitSeconds},
 }};
 // clang-format on
 
@@ -182,8 +195,8 @@ std::optional<Orientation> orientationFromValue(const QString& value) {
 
 QString usageLine() {
   return QStringLiteral(
-      "usage: cellprint [--count | --preview-png IMAGE] -f FILE [-o L|P] [-p] [--page N] [-d] [--printer NAME | "
-      "--pdf FILE | --png PATTERN] [--dpi N] [--paper NAME] [--encoding NAME] [--verbose]");
+      "usage: cellprint [--count | --preview-png IMAGE] -f FILE [-o L|P] [-p] [--page N] [-d] [--wait SECONDS] "
+      "[--printer NAME|URI | --pdf FILE | --png PATTERN] [--dpi N] [--paper NAME] [--encoding NAME] [--verbose]");
 }
 
 QString helpText() {
@@ -198,7 +211,10 @@ QString helpText() {
                            "  --page N         with -p: print page N alone; with --preview-png: the page to show\n"
                            "  --count          print the number of pages on standard output\n"
                            "  --preview-png IMAGE  write the preview of a page (default 1) as a PNG\n"
-                           "  --printer NAME   use this print queue instead of the system's default\n"
+                           "  --wait SECONDS   with -p on a printer: follow the job until it is printed,\n"
+                           "                   for at most SECONDS; -d deletes the script only then\n"
+                           "  --printer NAME   use this print queue instead of the system's default, or\n"
+                           "  --printer URI    a network printer with no queue (ipp://HOST/..., ipps://)\n"
                            "  --pdf FILE       print to a PDF file instead of a printer\n"
                            "  --png PATTERN    print one PNG per page; %d in PATTERN is the page number\n"
                            "  --dpi N          resolution: one the printer offers (default its own), or\n"
@@ -214,8 +230,14 @@ QString helpText() {
                            "resolution. Without a printer named and none on the system, the report goes\n"
                            "to a PDF beside the script and the script is kept.\n"
                            "\n"
-                           "Exit status: 0 done, 1 the report failed, 2 a bad command line,\n"
-                           "3 printed to the PDF beside the script because no printer was found.\n");
+                           "A print to a printer writes the job's name (PRINTER-ID, as lp names jobs) as\n"
+                           "one line on standard output as soon as the job exists.\n"
+                           "\n"
+                           "Exit status: 0 done (with --wait: the job was printed), 1 the report failed\n"
+                           "or printed nothing, or the job was aborted or cancelled, 2 a bad command line,\n"
+                           "3 printed to the PDF beside the script because no printer was found,\n"
+                           "4 the job was not finished when --wait ran out (or the print server stopped\n"
+                           "answering); it stays in the queue and the script is kept.\n");
 }
 
 ExitStatus refuseCommandLine(const QString& error) {

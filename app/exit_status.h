@@ -8,6 +8,7 @@ enum class ExitStatus : int {
   ReportFailed = 1,    // the script, a picture, the printer or the output failed
   BadCommandLine = 2,  // a missing or bad value, an unknown option or printer
   FallbackPdf = 3,     // no printer was found: the report went to the PDF beside the script
+  JobNotFinished = 4,  // --wait ran out, or the print server stopped answering, before the job ended
 };
 
 constexpr int exitCode(ExitStatus status) { return static_cast<int>(status); }

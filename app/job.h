@@ -43,6 +43,7 @@ struct Job {
   std::optional<int> page;                 // print or preview this page alone
   bool printNow = false;                   // -p
   bool deleteAfterPrint = false;           // -d: remove the script once it printed
+  std::optional<int> waitSeconds;          // --wait: follow a printer's job this long
   QString previewImage;                    // where --preview-png writes the page image
   bool verbose = false;                    // say on standard error what the pages are laid out for
 };

@@ -74,6 +74,7 @@ std::optional<QString> droppedFile(const QMimeData* data) {
 QString printOutcome(const Job& job, const PrintResult& result) {
   if (result.jobBegun) return QStringLiteral("Отправлено страниц: %1").arg(result.pages);
   if (!job.script.chosen()) return QStringLiteral("Не задан файл");
+  if (!result.reportFound) return QStringLiteral("Ничего не отправлено: в файле нет BeginReport");
   if (job.page) return QStringLiteral("Ничего не отправлено: в отчёте нет страницы %1").arg(*job.page);
   return QStringLiteral("Ничего не отправлено: в отчёте нет страниц");
 }
@@ -92,6 +93,7 @@ MainWindow::MainWindow(PrinterChoice& printers, DesktopDialogs& dialogs)
   font.setPixelSize(13);
   setFont(font);
   buildWidgets();
+  jobWatch_ = new JobWatch([this](const QString& text) { statusBar_->showMessage(text); }, this);
   setFixedSize(414, 253);
   move(110, 154);
 }
@@ -217,8 +219,14 @@ MainWindow::StartUp MainWindow::runStartUp(const CommandLine& line) {
     return StartUp::OpenWindow;
   }
   if (job_.printNow && job_.script.chosen()) {
-    if (!reportFailures([&] { printWindowJob(job_.page, nullptr); })) {
+    PrintResult printed;
+    if (!reportFailures([&] { printed = printWindowJob(job_.page, nullptr); }) || !printed.jobBegun) {
       exitStatus_ = failedStatus;
+      return StartUp::OpenWindow;
+    }
+    if (const auto outcome = followSentJob(); outcome && outcome->status != ExitStatus::Done) {
+      dialogs_.showMessage(this, outcome->message);
+      exitStatus_ = outcome->status;
       return StartUp::OpenWindow;
     }
     if (printers_.fallback()) {
@@ -231,6 +239,16 @@ MainWindow::StartUp MainWindow::runStartUp(const CommandLine& line) {
   }
   reportFailures([&] { countInto(EmptyNameRule::Silent); });
   return StartUp::OpenWindow;
+}
+
+// Start-up with --wait follows the job it sent to its end before it quits.
+std::optional<JobOutcome> MainWindow::followSentJob() {
+  CupsPrinter* printer = printers_.cupsPrinter();
+  if (!job_.waitSeconds || printer == nullptr || !printer->jobs().lastJob()) return std::nullopt;
+  const CupsJobTicket& sent = *printer->jobs().lastJob();
+  const JobOutcome outcome = followJob(job_.script.path, sent, *job_.waitSeconds);
+  statusBar_->showMessage(jobStatusText(sent, askJobState(sent)));
+  return outcome;
 }
 
 // Every pass that lays pages out on the scratch canvas starts from the
@@ -310,6 +328,13 @@ PrintResult MainWindow::printWindowJob(std::optional<int> page, PrintProgress* p
     throw;
   }
   statusBar_->showMessage(printOutcome(job, result));
+  // A print that sent nothing is no success: the person is told why.
+  if (!result.jobBegun && job.script.chosen()) dialogs_.showMessage(this, printOutcome(job, result));
+  // The job sent is followed in the status bar, unless start-up waits for it.
+  CupsPrinter* printer = printers_.cupsPrinter();
+  if (result.jobBegun && printer != nullptr && printer->jobs().lastJob() && !(job.printNow && job.waitSeconds)) {
+    jobWatch_->follow(*printer->jobs().lastJob());
+  }
   // Only a job that was written makes the PDF beside the script.
   if (printers_.fallback() && result.jobBegun) {
     dialogs_.showMessage(this,

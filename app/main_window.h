@@ -11,6 +11,8 @@
 #include "app/dialog_messages.h"
 #include "app/exit_status.h"
 #include "app/job.h"
+#include "app/job_follow.h"
+#include "app/job_watch.h"
 #include "app/preview_window.h"
 #include "app/printer_choice.h"
 #include "app/progress_dialog.h"
@@ -90,6 +92,7 @@ class MainWindow : public QWidget {
  private:
   void buildWidgets();
   StartUp runStartUp(const CommandLine& line);
+  std::optional<JobOutcome> followSentJob();
   // Controls off while a command runs, and back with the focus where it was.
   void commandsRunning(bool running);
   // The landscape command's work; failures are thrown to the caller.
@@ -127,6 +130,7 @@ class MainWindow : public QWidget {
   QCheckBox* landscapeBox_;
   QPushButton* aboutButton_;
   QStatusBar* statusBar_;
+  JobWatch* jobWatch_;  // the last job sent, followed in the status bar
 
   PrinterChoice& printers_;
   DesktopDialogs& dialogs_;

@@ -1,10 +1,14 @@
 #include "app/printer_choice.h"
 
-#include <QDir>
+#include <cups/cups.h>
+
 #include <QFileInfo>
+#include <QPrinterInfo>
 
 #include "app/fallback_pdf.h"
+#include "qt/ipp_printer.h"
 #include "qt/paper_names.h"
+#include "qt/stderr_messages.h"
 
 namespace cellprint {
 namespace {
@@ -18,7 +22,8 @@ std::unique_ptr<FileTargetPrinter> fileTarget(FileTargetPrinter::Kind kind, cons
 
 // A printer with --paper or --dpi takes them only when it offers them; a
 // refusal lists what it offers.
-std::variant<PrinterChoice, PrinterRefusal> onPrinter(std::unique_ptr<QtPrinter> queue, const PrinterRequest& request) {
+std::variant<PrinterChoice, PrinterRefusal> onPrinter(std::unique_ptr<CupsPrinter> queue,
+                                                      const PrinterRequest& request) {
   if (request.paperName && !queue->selectPaper(pageSizeByName(*request.paperName))) {
     return PrinterRefusal{
         QStringLiteral("printer '%1' has no paper '%2'; it offers %3")
@@ -37,24 +42,34 @@ std::variant<PrinterChoice, PrinterRefusal> onPrinter(std::unique_ptr<QtPrinter>
   return PrinterChoice(std::move(queue));
 }
 
+// Names the printers there are, so a caller can mend its configuration.
+QString unknownPrinter(const QString& name) {
+  const QStringList here = QPrinterInfo::availablePrinterNames();
+  if (here.isEmpty()) return QStringLiteral("unknown printer '%1'; there are no printers here").arg(name);
+  return QStringLiteral("unknown printer '%1'; printers here: %2").arg(name, here.join(QStringLiteral(", ")));
+}
+
 QString orientationWord(Orientation orientation) {
   return orientation == Orientation::Landscape ? QStringLiteral("landscape") : QStringLiteral("portrait");
 }
 
 }  // namespace
 
-PrinterChoice::PrinterChoice(std::unique_ptr<QtPrinter> queue) : queue_(std::move(queue)) {}
+PrinterChoice::PrinterChoice(std::unique_ptr<CupsPrinter> printer) : cups_(std::move(printer)) {
+  // A calling program learns the job's name at once, to follow it itself.
+  cups_->jobs().onJobCreated([](const CupsJobTicket& job) { writeLine(stdout, job.name()); });
+}
 
 PrinterChoice::PrinterChoice(std::unique_ptr<FileTargetPrinter> files, bool fallback)
     : files_(std::move(files)), fallback_(fallback) {}
 
 Printer& PrinterChoice::printer() {
-  if (queue_) return *queue_;
+  if (cups_) return *cups_;
   return *files_;
 }
 
 const Printer& PrinterChoice::printer() const {
-  if (queue_) return *queue_;
+  if (cups_) return *cups_;
   return *files_;
 }
 
@@ -64,6 +79,7 @@ const QString& PrinterChoice::fallbackPdf() const {
 }
 
 void PrinterChoice::aimAt(const ScriptSource& script) {
+  if (cups_) cups_->jobs().setTitle(QFileInfo(script.path).fileName());
   if (fallback_) files_->setPath(fallbackPdfPath(script.path));
 }
 
@@ -72,10 +88,10 @@ QString PrinterChoice::describe() const {
   QString where;
   QString paper;
   QPoint origin;
-  if (queue_) {
-    where = QStringLiteral("printer %1").arg(queue_->name());
-    paper = queue_->paperName();
-    origin = QPoint(queue_->printableArea().margins.left(), queue_->printableArea().margins.top());
+  if (cups_) {
+    where = QStringLiteral("printer %1").arg(cups_->name());
+    paper = cups_->paperName();
+    origin = QPoint(cups_->printableArea().margins.left(), cups_->printableArea().margins.top());
   } else {
     const bool pdf = files_->kind() == FileTargetPrinter::Kind::Pdf;
     where = QStringLiteral("%1 %2").arg(pdf ? QStringLiteral("PDF file") : QStringLiteral("PNG files"), files_->path());
@@ -99,13 +115,19 @@ std::variant<PrinterChoice, PrinterRefusal> choosePrinter(const Job& job) {
     case PrinterRequest::Kind::PngFiles:
       return PrinterChoice(fileTarget(FileTargetPrinter::Kind::Png, request.target, request));
     case PrinterRequest::Kind::Queue:
+      if (CupsDestination::isAddress(request.target)) {
+        if (auto printer = IppPrinter::at(request.target)) return onPrinter(std::move(printer), request);
+        return PrinterRefusal{QStringLiteral("printer '%1' cannot be reached: %2")
+                                  .arg(request.target, QString::fromUtf8(cupsLastErrorString())),
+                              ExitStatus::ReportFailed};
+      }
       if (auto queue = QtPrinter::named(request.target)) return onPrinter(std::move(queue), request);
       if (!QtPrinter::printServerAnswers()) {
         return PrinterRefusal{
             QStringLiteral("printer '%1' cannot be reached: no print server answers").arg(request.target),
             ExitStatus::ReportFailed};
       }
-      return PrinterRefusal{QStringLiteral("unknown printer '%1'").arg(request.target), ExitStatus::BadCommandLine};
+      return PrinterRefusal{unknownPrinter(request.target), ExitStatus::BadCommandLine};
     case PrinterRequest::Kind::SystemDefault: break;
   }
   if (auto queue = QtPrinter::systemDefault()) return onPrinter(std::move(queue), request);

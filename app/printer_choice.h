@@ -6,34 +6,39 @@
 
 #include "app/exit_status.h"
 #include "app/job.h"
+#include "qt/cups_printer.h"
 #include "qt/file_target.h"
 #include "qt/qt_printer.h"
 
 namespace cellprint {
 
-// The printer a run prints on, kept in its own kind: a CUPS destination, or
-// a file target that is either what the job asked for or the PDF beside the
-// script when the system has no printer.
+// The printer a run prints on, kept in its own kind: a CUPS queue or IPP
+// printer, or a file target that is either what the job asked for or the PDF
+// beside the script when the system has no printer. Each job sent to a
+// printer is named on standard output ("PDF-42") as soon as it exists.
 class PrinterChoice {
  public:
-  explicit PrinterChoice(std::unique_ptr<QtPrinter> queue);
+  explicit PrinterChoice(std::unique_ptr<CupsPrinter> printer);
   explicit PrinterChoice(std::unique_ptr<FileTargetPrinter> files, bool fallback = false);
 
   Printer& printer();
   const Printer& printer() const;
-  // The CUPS destination, for the printer dialog; none for files.
-  QtPrinter* queue() { return queue_.get(); }
+  // The CUPS queue, for the printer dialog; none for files and IPP printers.
+  QtPrinter* queue() { return dynamic_cast<QtPrinter*>(cups_.get()); }
+  // The printer that takes CUPS jobs, to follow them; none for files.
+  CupsPrinter* cupsPrinter() { return cups_.get(); }
   // No printer was named and the system has none: pages go to the PDF beside the script.
   bool fallback() const { return fallback_; }
   const QString& fallbackPdf() const;
-  // Before each print: the fallback PDF is named after the script printed.
+  // Before each print: jobs are titled with the script's file name, and the
+  // fallback PDF is named after the script.
   void aimAt(const ScriptSource& script);
   // Where the pages go and how they are laid out there: the destination,
   // paper, orientation, resolution and printable area, for --verbose.
   QString describe() const;
 
  private:
-  std::unique_ptr<QtPrinter> queue_;
+  std::unique_ptr<CupsPrinter> cups_;
   std::unique_ptr<FileTargetPrinter> files_;
   bool fallback_ = false;
 };
@@ -44,11 +49,13 @@ struct PrinterRefusal {
   ExitStatus status;
 };
 
-// The printer the job asks for: its file target, its named queue, or the
-// system's default destination with the PDF beside the script when there is
-// none. A named queue that the print system does not know is refused with
-// BadCommandLine, one that no print server answers for with ReportFailed;
-// so is a paper or resolution a printer does not offer.
+// The printer the job asks for: its file target, its named queue or IPP
+// printer, or the system's default destination with the PDF beside the
+// script when there is none. A named queue that the print system does not
+// know is refused with BadCommandLine and the names of the queues there are;
+// one that no print server answers for, or an IPP printer that does not
+// answer, with ReportFailed; a paper or resolution a printer does not offer
+// with BadCommandLine.
 std::variant<PrinterChoice, PrinterRefusal> choosePrinter(const Job& job);
 
 }  // namespace cellprint

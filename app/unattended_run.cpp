@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "app/job_follow.h"
 #include "app/option_loop.h"
 #include "app/print_job.h"
 #include "passes/count_pages_pass.h"
@@ -55,6 +56,20 @@ class TerminalProgress final : public PrintProgress {
   bool shown_ = false;
 };
 
+// Why a print that sent no page sent none.
+QString nothingPrinted(const Job& job, const PrintResult& result) {
+  if (!result.reportFound) return QStringLiteral("nothing to print: the script has no BeginReport");
+  if (job.page) return QStringLiteral("the report has no page %1").arg(*job.page);
+  return QStringLiteral("nothing to print");
+}
+
+// With --wait, a job sent to a printer is followed to its end.
+std::optional<JobOutcome> followIfAsked(const Job& job, PrinterChoice& printers) {
+  CupsPrinter* printer = printers.cupsPrinter();
+  if (!job.waitSeconds || printer == nullptr || !printer->jobs().lastJob()) return std::nullopt;
+  return followJob(job.script.path, *printer->jobs().lastJob(), *job.waitSeconds);
+}
+
 }  // namespace
 
 ExitStatus runUnattended(const CommandLine& line, PrinterChoice& printers, PassEnvironment environment) {
@@ -72,14 +87,21 @@ ExitStatus runUnattended(const CommandLine& line, PrinterChoice& printers, PassE
       ScratchCanvas scratch;
       result = printJob(job, printers, scratch, environment, ::isatty(STDERR_FILENO) ? &terminal : nullptr);
     }
+    if (!result.jobBegun) {
+      // Nothing went out: no success, and the script stays whatever -d says.
+      writeLine(stderr, QStringLiteral("%1: %2").arg(job.script.path, nothingPrinted(job, result)));
+      return ExitStatus::ReportFailed;
+    }
     if (printers.fallback()) {
       // Not printed on paper: the script stays, whatever -d says.
-      const QString where = result.jobBegun ? QStringLiteral("the report went to %1").arg(printers.fallbackPdf())
-                                            : QStringLiteral("the report has no page to print");
-      writeLine(stderr,
-                QStringLiteral("cellprint: no printer was found (no print destination, or no print server answers); ") +
-                    where);
+      writeLine(stderr, QStringLiteral("cellprint: no printer was found (no print destination, or no print server "
+                                       "answers); the report went to %1")
+                            .arg(printers.fallbackPdf()));
       return ExitStatus::FallbackPdf;
+    }
+    if (const auto outcome = followIfAsked(job, printers); outcome && outcome->status != ExitStatus::Done) {
+      writeLine(stderr, outcome->message);
+      return outcome->status;
     }
     if (job.deleteAfterPrint) deletePrintedScript(job.script.path);
     return ExitStatus::Done;

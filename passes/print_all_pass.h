@@ -10,6 +10,7 @@ namespace cellprint {
 struct PrintResult {
   bool jobBegun = false;  // a "BeginReport" line began a job, which then ended
   int pages = 0;          // pages of that job
+  bool reportFound = false;  // the script has a "BeginReport" line
 };
 
 // The print-all pass: every cell drawn on the printer's canvas, all pages in

@@ -7,6 +7,9 @@
 namespace cellprint {
 namespace {
 
+// How long a printer reached by its address may take to answer a connection.
+constexpr int kConnectMs = 30000;
+
 // A resolution in pixels per inch; the vertical one, which page flow and
 // font sizes are measured with, where the two differ.
 std::optional<int> dotsPerInch(ipp_attribute_t* attribute, int element) {
@@ -18,18 +21,54 @@ std::optional<int> dotsPerInch(ipp_attribute_t* attribute, int element) {
   return vertical;
 }
 
+// A paper of the print system's size, named as Qt names the standard ones.
+QPageSize pageSizeOf(const cups_size_t& size) {
+  return QPageSize(QSizeF(size.width / 100.0, size.length / 100.0), QPageSize::Millimeter, QString(),
+                   QPageSize::FuzzyMatch);
+}
+
 }  // namespace
 
-CupsDestination::CupsDestination(const QString& name) : name_(name) {
+std::shared_ptr<CupsDestination> CupsDestination::queue(const QString& name) {
+  std::shared_ptr<CupsDestination> destination(new CupsDestination(name, false));
   const QByteArray utf8 = name.toUtf8();
-  dest_ = cupsGetNamedDest(CUPS_HTTP_DEFAULT, utf8.constData(), nullptr);
+  destination->dest_ = cupsGetNamedDest(CUPS_HTTP_DEFAULT, utf8.constData(), nullptr);
+  destination->describe();
+  return destination;
+}
+
+std::shared_ptr<CupsDestination> CupsDestination::atAddress(const QString& uri) {
+  std::shared_ptr<CupsDestination> destination(new CupsDestination(uri, true));
+  const QByteArray utf8 = uri.toUtf8();
+  destination->dest_ = cupsGetDestWithURI(nullptr, utf8.constData());
+  if (destination->dest_ == nullptr) return nullptr;
+  destination->http_ = destination->connect();
+  if (destination->http_ == nullptr) return nullptr;
+  destination->describe();
+  if (!destination->described()) return nullptr;
+  return destination;
+}
+
+bool CupsDestination::isAddress(const QString& name) {
+  return name.startsWith(QLatin1String("ipp://")) || name.startsWith(QLatin1String("ipps://"));
+}
+
+CupsDestination::CupsDestination(QString name, bool address) : name_(std::move(name)), address_(address) {}
+
+CupsDestination::~CupsDestination() {
+  if (info_ != nullptr) cupsFreeDestInfo(info_);
+  if (dest_ != nullptr) cupsFreeDests(1, dest_);
+  if (http_ != nullptr) httpClose(http_);
+}
+
+void CupsDestination::describe() {
   if (dest_ == nullptr) return;
-  info_ = cupsCopyDestInfo(CUPS_HTTP_DEFAULT, dest_);
+  info_ = cupsCopyDestInfo(http_, dest_);
   if (info_ == nullptr) return;
-  if (ipp_attribute_t* fallback = cupsFindDestDefault(CUPS_HTTP_DEFAULT, dest_, info_, "printer-resolution")) {
+  if (ipp_attribute_t* fallback = cupsFindDestDefault(http_, dest_, info_, "printer-resolution")) {
     defaultResolution_ = dotsPerInch(fallback, 0);
   }
-  if (ipp_attribute_t* offered = cupsFindDestSupported(CUPS_HTTP_DEFAULT, dest_, info_, "printer-resolution")) {
+  if (ipp_attribute_t* offered = cupsFindDestSupported(http_, dest_, info_, "printer-resolution")) {
     for (int i = 0; i < ippGetCount(offered); ++i) {
       const std::optional<int> dpi = dotsPerInch(offered, i);
       if (dpi && !resolutions_.contains(*dpi)) resolutions_.append(*dpi);
@@ -37,22 +76,66 @@ CupsDestination::CupsDestination(const QString& name) : name_(name) {
   }
 }
 
-CupsDestination::~CupsDestination() {
-  if (info_ != nullptr) cupsFreeDestInfo(info_);
-  if (dest_ != nullptr) cupsFreeDests(1, dest_);
-}
+QString CupsDestination::jobPrefix() const { return dest_ != nullptr ? QString::fromUtf8(dest_->name) : name_; }
 
 std::optional<SheetMargins> CupsDestination::margins(const QPageSize& paper) const {
   if (info_ == nullptr || !paper.isValid()) return std::nullopt;
   // Hundredths of a millimetre; CUPS finds the paper within its own tolerance.
   const QSizeF millimetres = paper.size(QPageSize::Millimeter);
   cups_size_t size{};
-  if (!cupsGetDestMediaBySize(CUPS_HTTP_DEFAULT, dest_, info_, static_cast<int>(std::lround(millimetres.width() * 100)),
+  if (!cupsGetDestMediaBySize(http_, dest_, info_, static_cast<int>(std::lround(millimetres.width() * 100)),
                               static_cast<int>(std::lround(millimetres.height() * 100)), CUPS_MEDIA_FLAGS_DEFAULT,
                               &size)) {
     return std::nullopt;
   }
   return SheetMargins{size.left, size.top, size.right, size.bottom};
+}
+
+std::optional<DestinationMedia> CupsDestination::defaultMedia() const {
+  if (info_ == nullptr) return std::nullopt;
+  cups_size_t size{};
+  if (!cupsGetDestMediaDefault(http_, dest_, info_, CUPS_MEDIA_FLAGS_DEFAULT, &size)) return std::nullopt;
+  return DestinationMedia{pageSizeOf(size), SheetMargins{size.left, size.top, size.right, size.bottom}};
+}
+
+QList<QPageSize> CupsDestination::papers() const {
+  QList<QPageSize> papers;
+  if (info_ == nullptr) return papers;
+  const int count = cupsGetDestMediaCount(http_, dest_, info_, CUPS_MEDIA_FLAGS_DEFAULT);
+  for (int i = 0; i < count; ++i) {
+    cups_size_t size{};
+    if (!cupsGetDestMediaByIndex(http_, dest_, info_, i, CUPS_MEDIA_FLAGS_DEFAULT, &size)) continue;
+    const QPageSize paper = pageSizeOf(size);
+    bool seen = false;
+    for (const QPageSize& p : papers) seen = seen || p.isEquivalentTo(paper);
+    if (!seen) papers.append(paper);
+  }
+  return papers;
+}
+
+http_t* CupsDestination::connect() const {
+  if (address_) {
+    return cupsConnectDest(dest_, CUPS_DEST_FLAGS_DEVICE, kConnectMs, nullptr, nullptr, 0, nullptr, nullptr);
+  }
+  return httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, kConnectMs, nullptr);
+}
+
+QByteArray CupsDestination::printerUri() const {
+  if (dest_ == nullptr) return {};
+  const char* uri =
+      cupsGetOption(address_ ? "device-uri" : "printer-uri-supported", dest_->num_options, dest_->options);
+  return uri != nullptr ? QByteArray(uri) : QByteArray();
+}
+
+QByteArray CupsDestination::resource() const {
+  if (!address_) return QByteArrayLiteral("/");
+  char scheme[32], user[256], host[256], path[1024];
+  int port = 0;
+  if (httpSeparateURI(HTTP_URI_CODING_ALL, printerUri().constData(), scheme, sizeof scheme, user, sizeof user, host,
+                      sizeof host, &port, path, sizeof path) < HTTP_URI_STATUS_OK) {
+    return QByteArrayLiteral("/");
+  }
+  return QByteArray(path);
 }
 
 }  // namespace cellprint

@@ -1,39 +1,78 @@
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QPageSize>
 #include <QString>
+#include <memory>
 #include <optional>
 
 #include "qt/printable_area.h"
 
 struct cups_dest_s;
 struct _cups_dinfo_s;
+struct _http_s;
 
 namespace cellprint {
 
-// What the print server says of one destination's page: its resolutions and
-// the margins it keeps on each paper. Asked once when made; a destination the
-// server does not describe answers nothing.
+// The paper a printer loads by default and the margins it keeps on it.
+struct DestinationMedia {
+  QPageSize paper;
+  SheetMargins margins;
+};
+
+// One print destination as the print system describes it: a queue of the
+// local print server, or a printer reached by its own IPP address with no
+// queue at all. Asked once when made; a destination that does not describe
+// itself answers nothing.
 class CupsDestination {
  public:
-  explicit CupsDestination(const QString& name);
+  // A queue of the print server CUPS is set to use.
+  static std::shared_ptr<CupsDestination> queue(const QString& name);
+  // A printer at ipp:// or ipps://, asked directly; nothing when it does not answer.
+  static std::shared_ptr<CupsDestination> atAddress(const QString& uri);
+  // Whether a printer name is an IPP address rather than a queue name.
+  static bool isAddress(const QString& name);
+
   ~CupsDestination();
   CupsDestination(const CupsDestination&) = delete;
   CupsDestination& operator=(const CupsDestination&) = delete;
 
+  // The name --printer gave: the queue's name or the printer's address.
   const QString& name() const { return name_; }
+  // The name jobs are numbered under, as lp shows them ("PDF" in "PDF-42").
+  QString jobPrefix() const;
+  bool known() const { return dest_ != nullptr; }
+  bool described() const { return info_ != nullptr; }
   // printer-resolution-default (from the PPD's DefaultResolution on a queue with one).
   std::optional<int> defaultResolution() const { return defaultResolution_; }
   // printer-resolution-supported, in pixels per inch.
   const QList<int>& resolutions() const { return resolutions_; }
   // The media-col margins of the paper (from the PPD's ImageableArea on a queue with one).
   std::optional<SheetMargins> margins(const QPageSize& paper) const;
+  // The paper loaded by default, with its margins.
+  std::optional<DestinationMedia> defaultMedia() const;
+  // Papers the destination offers, by their sizes.
+  QList<QPageSize> papers() const;
+
+  // A new connection to whoever takes this destination's jobs (the print
+  // server, or the printer itself); null with the reason in cupsLastError.
+  _http_s* connect() const;
+  cups_dest_s* dest() const { return dest_; }
+  _cups_dinfo_s* info() const { return info_; }
+  // The URI requests about this destination's jobs name, and the path they go to.
+  QByteArray printerUri() const;
+  QByteArray resource() const;
 
  private:
+  CupsDestination(QString name, bool address);
+  void describe();
+
   QString name_;
+  bool address_ = false;
   cups_dest_s* dest_ = nullptr;
   _cups_dinfo_s* info_ = nullptr;
+  _http_s* http_ = nullptr;  // the connection the description was asked over
   std::optional<int> defaultResolution_;
   QList<int> resolutions_;
 };

@@ -53,7 +53,7 @@ QtPrinter::~QtPrinter() { abortDoc(); }
 
 void QtPrinter::settle() {
   if (!destination_ || destination_->name() != printer_.printerName()) {
-    destination_ = std::make_unique<CupsDestination>(printer_.printerName());
+    destination_ = CupsDestination::queue(printer_.printerName());
   }
   dpi_ = chosenDpi_.value_or(destinationResolution());
   // The whole sheet is the painter's; the margins are kept by moving the
@@ -166,46 +166,35 @@ void QtPrinter::putCupsOption(const QString& name, const QString& value) {
   printer_.printEngine()->setProperty(kCupsOptions, options);
 }
 
-void QtPrinter::beginDoc() {
-  if (painter_) throw ReportError(QStringLiteral("Printing in progress"));
-  auto painter = std::make_unique<QPainter>();
-  if (!painter->begin(&printer_)) {
-    throw ReportError(QStringLiteral("Printer '%1' cannot begin a print job").arg(printer_.printerName()));
+// The options Qt's own print engine sends with a job on CUPS: the paper by
+// its key, the sides, landscape, and what the print dialog chose; and one
+// copy, as the program's note on copies promises.
+CupsOptions QtPrinter::jobOptions() const {
+  CupsOptions options;
+  const QPageLayout layout = printer_.pageLayout();
+  options.emplace_back("media", layout.pageSize().key().toUtf8());
+  options.emplace_back("copies", "1");
+  const bool landscape = layout.orientation() == QPageLayout::Landscape;
+  switch (printer_.duplex()) {
+    case QPrinter::DuplexNone: options.emplace_back("sides", "one-sided"); break;
+    case QPrinter::DuplexAuto:
+      options.emplace_back("sides", landscape ? "two-sided-short-edge" : "two-sided-long-edge");
+      break;
+    case QPrinter::DuplexLongSide: options.emplace_back("sides", "two-sided-long-edge"); break;
+    case QPrinter::DuplexShortSide: options.emplace_back("sides", "two-sided-short-edge"); break;
   }
-  // Device pixels from the top left corner of the printable area.
-  painter->translate(area_.margins.left(), area_.margins.top());
-  painter_ = std::move(painter);
-  canvas_.attach(painter_.get());
+  if (landscape) options.emplace_back("landscape", "");
+  // Qt draws grey itself for a printer set to grey; here the printer is asked to.
+  if (printer_.colorMode() == QPrinter::GrayScale) options.emplace_back("print-color-mode", "monochrome");
+  const QStringList chosen = printer_.printEngine()->property(kCupsOptions).toStringList();
+  for (qsizetype i = 0; i + 1 < chosen.size(); i += 2) options.emplace_back(chosen[i].toUtf8(), chosen[i + 1].toUtf8());
+  return options;
 }
 
-void QtPrinter::newPage() {
-  if (!painter_) return;
-  if (!printer_.newPage()) {
-    abortDoc();
-    throw ReportError(QStringLiteral("Printer '%1' cannot begin a new page").arg(printer_.printerName()));
-  }
-}
-
-void QtPrinter::endDoc() {
-  if (!painter_) return;
-  canvas_.attach(nullptr);
-  const bool ended = painter_->end();
-  painter_.reset();
-  // Qt hands the finished job to CUPS on this thread and keeps the answer to
-  // itself; CUPS keeps the last answer per thread, so it is asked directly.
-  const ipp_status_t status = cupsLastError();
-  if (!ended || printer_.printerState() == QPrinter::Error || status > IPP_STATUS_OK_CONFLICTING) {
-    throw ReportError(QStringLiteral("Printer '%1' did not take the print job: %2")
-                          .arg(printer_.printerName(), QString::fromUtf8(cupsLastErrorString())));
-  }
-}
-
-void QtPrinter::abortDoc() {
-  if (!painter_) return;
-  canvas_.attach(nullptr);
-  printer_.abort();
-  if (painter_->isActive()) painter_->end();
-  painter_.reset();
+QPageLayout QtPrinter::sheet() const {
+  QPageLayout sheet = printer_.pageLayout();
+  sheet.setMargins(QMarginsF(0, 0, 0, 0));
+  return sheet;
 }
 
 }  // namespace cellprint

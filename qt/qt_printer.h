@@ -2,7 +2,6 @@
 
 #include <QList>
 #include <QPageSize>
-#include <QPainter>
 #include <QPrinter>
 #include <QString>
 #include <QStringList>
@@ -10,9 +9,10 @@
 #include <optional>
 
 #include "qt/cups_destination.h"
+#include "qt/cups_job_writer.h"
+#include "qt/cups_printer.h"
 #include "qt/printable_area.h"
 #include "qt/qt_canvas.h"
-#include "surface/printer.h"
 
 class QPrinterInfo;
 
@@ -24,7 +24,7 @@ namespace cellprint {
 // on that paper in the current orientation, and its resolution (the one
 // chosen with --dpi or in the print dialog, else the destination's default).
 // Cells are laid out from the top left corner of the printable area.
-class QtPrinter : public Printer {
+class QtPrinter : public CupsPrinter {
  public:
   // The system's default destination, or nothing when there is none (no
   // destination, or no print server answers).
@@ -37,36 +37,27 @@ class QtPrinter : public Printer {
   explicit QtPrinter(const QPrinterInfo& info);
   ~QtPrinter() override;
 
-  int pixelsPerInchX() const override { return dpi_; }
   int pixelsPerInchY() const override { return dpi_; }
-  int pageWidth() const override { return area_.width(); }
-  int pageHeight() const override { return area_.height(); }
   Orientation orientation() const override;
   void setOrientation(Orientation o) override;
 
-  Canvas& canvas() override { return canvas_; }
-  void beginDoc() override;
-  void newPage() override;
-  void endDoc() override;
-  void abortDoc() override;
-  bool jobOpen() const override { return painter_ != nullptr; }
-
-  QString name() const { return printer_.printerName(); }
-  // The paper's short name, as --paper takes it ("A4", "Letter").
-  QString paperName() const;
-  const PrintableArea& printableArea() const { return area_; }
-
-  // --paper: that paper on this printer; false when the printer does not offer it.
-  bool selectPaper(const QPageSize& paper);
-  QStringList offeredPapers() const;
-  // --dpi: that resolution; false when the printer does not offer it.
-  bool selectResolution(int dpi);
-  QList<int> offeredResolutions() const;
+  QString name() const override { return printer_.printerName(); }
+  QString paperName() const override;
+  const PrintableArea& printableArea() const override { return area_; }
+  bool selectPaper(const QPageSize& paper) override;
+  QStringList offeredPapers() const override;
+  bool selectResolution(int dpi) override;
+  QList<int> offeredResolutions() const override;
 
   // The print dialog works on this QPrinter; takeDialogChoices() then lays
   // pages out for the destination, paper, orientation and resolution chosen.
   QPrinter& qprinter() { return printer_; }
   void takeDialogChoices();
+
+ protected:
+  std::shared_ptr<CupsDestination> jobDestination() const override { return destination_; }
+  QPageLayout sheet() const override;
+  CupsOptions jobOptions() const override;
 
  private:
   // Lays the page out again for the printer's destination, paper and orientation.
@@ -77,9 +68,7 @@ class QtPrinter : public Printer {
   void putCupsOption(const QString& name, const QString& value);
 
   QPrinter printer_;
-  QtCanvas canvas_;
-  std::unique_ptr<QPainter> painter_;
-  std::unique_ptr<CupsDestination> destination_;
+  std::shared_ptr<CupsDestination> destination_;
   std::optional<int> chosenDpi_;
   int dpi_ = 0;
   PrintableArea area_;

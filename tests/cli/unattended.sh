@@ -116,10 +116,12 @@ a_failed_print_keeps_the_script_and_leaves_no_file() {
     expect "no half-made PDF" "$(state out.pdf)" deleted
 }
 
-a_script_without_report_prints_nothing_and_is_deleted() {
+# A print that sends no page is no success: it says why and keeps the script.
+a_script_without_report_prints_nothing_and_is_kept() {
   printf 'Width 20\nEndCell\n' >no-report.txt
   run -f no-report.txt -p -d --pdf out.pdf
-  expect status "$status" 0 && expect script "$(state no-report.txt)" deleted && expect "no output" "$(state out.pdf)" deleted
+  expect status "$status" 1 && expect script "$(state no-report.txt)" kept && expect "no output" "$(state out.pdf)" deleted &&
+    expect messages "$err" "no-report.txt: nothing to print: the script has no BeginReport"
 }
 
 one_page_alone() {
@@ -129,8 +131,8 @@ one_page_alone() {
 
 a_page_the_report_lacks_prints_nothing() {
   run -f forty-rows.txt -p -d --page 9 --png page-%d.png
-  expect status "$status" 0 && expect "pages written" "$(ls page-*.png 2>/dev/null | wc -l)" 0 &&
-    expect messages "$err" ""
+  expect status "$status" 1 && expect "pages written" "$(ls page-*.png 2>/dev/null | wc -l)" 0 &&
+    expect script "$(state forty-rows.txt)" kept && expect messages "$err" "forty-rows.txt: the report has no page 9"
 }
 
 a_pdf_that_cannot_be_written() {
@@ -148,7 +150,7 @@ for name in print_and_delete verbose_print flags_before_the_file the_last_file_w
   a_value_is_also_an_option landscape_before_the_file_counts_nothing_yet landscape_after_the_file_counts_it_first \
   portrait_alone_runs_no_count landscape_then_portrait other_words_are_ignored \
   a_failed_count_ends_the_run_before_printing a_failed_print_keeps_the_script_and_leaves_no_file \
-  a_script_without_report_prints_nothing_and_is_deleted one_page_alone a_page_the_report_lacks_prints_nothing \
+  a_script_without_report_prints_nothing_and_is_kept one_page_alone a_page_the_report_lacks_prints_nothing \
   a_pdf_that_cannot_be_written a_pdf_on_a_full_device; do
   run_case "$name"
 done

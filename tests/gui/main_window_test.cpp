@@ -673,7 +673,7 @@ class MainWindowTest : public QObject {
     QTest::newRow("one page") << rows << 2 << false << "Отправлено страниц: 1";
     QTest::newRow("a page the report lacks") << rows << 9 << false << "Ничего не отправлено: в отчёте нет страницы 9";
     QTest::newRow("no report in the script")
-        << QByteArray("BeginCell\nEndCell\n") << 0 << false << "Ничего не отправлено: в отчёте нет страниц";
+        << QByteArray("BeginCell\nEndCell\n") << 0 << false << "Ничего не отправлено: в файле нет BeginReport";
     QTest::newRow("cancelled") << rows << 0 << true << "Печать отменена";
     QTest::newRow("failed") << QByteArray("BeginReport\nBeginCell\nHeight 1x\nEndCell\n") << 0 << false
                             << "status.txt:3: '1x' is not a valid integer value";
@@ -720,27 +720,32 @@ class MainWindowTest : public QObject {
              QStringList({QStringLiteral("Печатается страница 1 из 3"), QStringLiteral("Печатается страница 2 из 3")}));
   }
 
-  // With no printer, the PDF beside the script is claimed only when a job wrote it.
+  // With no printer, the PDF beside the script is claimed only when a job
+  // wrote it; a print that sent nothing says why in a message box, and at
+  // start-up it is a failure that keeps the window open.
   void fallbackPdfIsClaimedOnlyWhenWritten_data() {
     QTest::addColumn<QString>("command");
     QTest::addColumn<QByteArray>("script");
-    QTest::addColumn<int>("page");  // 0: all pages
-    QTest::addColumn<bool>("written");
+    QTest::addColumn<int>("page");             // 0: all pages
+    QTest::addColumn<QString>("nothingSent");  // empty: pages were written
     const QByteArray report =
         "BeginReport\nBeginCell\nHeight 200\nNextString\nEndCell\nBeginCell\nHeight 200\nEndCell\n";
     const QByteArray noReport = "BeginCell\nHeight 200\nEndCell\n";
     for (const char* command : {"start-up -p", "button"}) {
-      QTest::addRow("%s, all pages", command) << command << report << 0 << true;
-      QTest::addRow("%s, one page", command) << command << report << 2 << true;
-      QTest::addRow("%s, no BeginReport", command) << command << noReport << 0 << false;
-      QTest::addRow("%s, a page the report lacks", command) << command << report << 5 << false;
+      QTest::addRow("%s, all pages", command) << command << report << 0 << QString();
+      QTest::addRow("%s, one page", command) << command << report << 2 << QString();
+      QTest::addRow("%s, no BeginReport", command)
+          << command << noReport << 0 << QStringLiteral("Ничего не отправлено: в файле нет BeginReport");
+      QTest::addRow("%s, a page the report lacks", command)
+          << command << report << 5 << QStringLiteral("Ничего не отправлено: в отчёте нет страницы 5");
     }
   }
   void fallbackPdfIsClaimedOnlyWhenWritten() {
     QFETCH(QString, command);
     QFETCH(QByteArray, script);
     QFETCH(int, page);
-    QFETCH(bool, written);
+    QFETCH(QString, nothingSent);
+    const bool written = nothingSent.isEmpty();
     const QString path = writeScript(QStringLiteral("fallback.txt"), script);
     const QString pdfPath = dir_.filePath(QStringLiteral("fallback.pdf"));
     QFile::remove(pdfPath);
@@ -750,8 +755,8 @@ class MainWindowTest : public QObject {
     if (command == QLatin1String("start-up -p")) {
       QStringList words{"-f", path, "-p"};
       if (page > 0) words << "--page" << QString::number(page);
-      QCOMPARE(form.startUp(commandLine(words)), MainWindow::StartUp::Quit);
-      QCOMPARE(form.exitStatus(), ExitStatus::FallbackPdf);
+      QCOMPARE(form.startUp(commandLine(words)), written ? MainWindow::StartUp::Quit : MainWindow::StartUp::OpenWindow);
+      QCOMPARE(form.exitStatus(), written ? ExitStatus::FallbackPdf : ExitStatus::ReportFailed);
     } else {
       form.startUp(commandLine({"-f", path}));
       part<QLineEdit>(form, "pageField")->setText(QString::number(page));
@@ -763,7 +768,7 @@ class MainWindowTest : public QObject {
     }
     QCOMPARE(QFile::exists(pdfPath), written);
     const QStringList claim{QStringLiteral("Принтер не найден; отчёт записан в файл %1").arg(pdfPath)};
-    QCOMPARE(dialogs.messages, written ? claim : QStringList());
+    QCOMPARE(dialogs.messages, written ? claim : QStringList{nothingSent});
   }
 
   // Qt's open dialog, not native on the offscreen platform: a typed name of

@@ -1,0 +1,67 @@
+#include "app/job_follow.h"
+
+#include <QElapsedTimer>
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+namespace cellprint {
+namespace {
+
+// Asked often at first, as most jobs end within a second, then less often.
+constexpr int kFirstPauseMs = 100;
+constexpr int kLongestPauseMs = 1000;
+// A print server that gives no answer this long has stopped answering.
+constexpr qint64 kSilenceMs = 5000;
+
+JobOutcome notFinished(const QString& file, const CupsJobTicket& job, int seconds, const QString& why) {
+  return {ExitStatus::JobNotFinished,
+          QStringLiteral("%1: job %2 is not finished after %3 s (%4)").arg(file, job.name()).arg(seconds).arg(why)};
+}
+
+}  // namespace
+
+std::optional<JobOutcome> endOfJob(const QString& file, const CupsJobTicket& job, const CupsJobState& state) {
+  switch (state.phase) {
+    case CupsJobState::Phase::Completed: return JobOutcome{};
+    case CupsJobState::Phase::Aborted:
+      return JobOutcome{ExitStatus::ReportFailed,
+                        QStringLiteral("%1: job %2 was aborted by the printer: %3").arg(file, job.name(), state.why())};
+    case CupsJobState::Phase::Canceled:
+      return JobOutcome{ExitStatus::ReportFailed,
+                        QStringLiteral("%1: job %2 was cancelled: %3").arg(file, job.name(), state.why())};
+    default: return std::nullopt;
+  }
+}
+
+JobOutcome followJob(const QString& file, const CupsJobTicket& job, int seconds) {
+  QElapsedTimer clock;
+  clock.start();
+  const qint64 limitMs = qint64{seconds} * 1000;
+  int pauseMs = kFirstPauseMs;
+  std::optional<CupsJobState> last;
+  QString failure;
+  qint64 answeredAtMs = 0;
+  for (;;) {
+    const CupsJobAnswer answer = askJobState(job);
+    if (answer.state) {
+      if (auto end = endOfJob(file, job, *answer.state)) return *end;
+      last = answer.state;
+      answeredAtMs = clock.elapsed();
+    } else {
+      failure = answer.failure;
+      if (clock.elapsed() - answeredAtMs >= kSilenceMs) {
+        return notFinished(file, job, seconds, QStringLiteral("the print server does not answer: %1").arg(failure));
+      }
+    }
+    const qint64 leftMs = limitMs - clock.elapsed();
+    if (leftMs <= 0) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(std::min<qint64>(pauseMs, leftMs)));
+    pauseMs = std::min(pauseMs * 2, kLongestPauseMs);
+  }
+  if (!last)
+    return notFinished(file, job, seconds, QStringLiteral("the print server does not answer: %1").arg(failure));
+  return notFinished(file, job, seconds, QStringLiteral("%1: %2").arg(last->word(), last->why()));
+}
+
+}  // namespace cellprint

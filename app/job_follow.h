@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+#include "app/exit_status.h"
+#include "qt/cups_job_state.h"
+
+namespace cellprint {
+
+// How a followed job ended for the program that started the print: Done
+// when it was printed, ReportFailed when it was aborted or cancelled,
+// JobNotFinished when it had not ended in time. The message says why.
+struct JobOutcome {
+  ExitStatus status = ExitStatus::Done;
+  QString message;
+};
+
+// One answer judged: the outcome once the job has ended, none while it goes on.
+std::optional<JobOutcome> endOfJob(const QString& file, const CupsJobTicket& job, const CupsJobState& state);
+
+// Follows the job until it ends or the seconds pass, asking its destination
+// again and again. A print server that stops answering ends the wait too.
+JobOutcome followJob(const QString& file, const CupsJobTicket& job, int seconds);
+
+}  // namespace cellprint

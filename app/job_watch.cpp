@@ -1,0 +1,78 @@
+#include "app/job_watch.h"
+
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace cellprint {
+namespace {
+
+constexpr int kFirstAskMs = 200;
+constexpr int kAskEveryMs = 1000;
+// Unanswered questions in a row after which the watch gives up.
+constexpr int kSilentAnswersToGiveUp = 5;
+
+QString withWhy(const QString& text, const CupsJobState& state) {
+  return state.why() == QLatin1String("none") ? text : QStringLiteral("%1: %2").arg(text, state.why());
+}
+
+}  // namespace
+
+QString jobStatusText(const CupsJobTicket& job, const CupsJobAnswer& answer) {
+  const QString name = job.name();
+  if (!answer.state) return QStringLiteral("Задание %1: сервер печати не отвечает").arg(name);
+  const CupsJobState& state = *answer.state;
+  switch (state.phase) {
+    case CupsJobState::Phase::Pending: return withWhy(QStringLiteral("Задание %1 ждёт в очереди").arg(name), state);
+    case CupsJobState::Phase::Held: return withWhy(QStringLiteral("Задание %1 задержано").arg(name), state);
+    case CupsJobState::Phase::Processing: return QStringLiteral("Задание %1 печатается").arg(name);
+    case CupsJobState::Phase::Stopped: return withWhy(QStringLiteral("Задание %1 остановлено").arg(name), state);
+    case CupsJobState::Phase::Canceled: return withWhy(QStringLiteral("Задание %1 отменено").arg(name), state);
+    case CupsJobState::Phase::Aborted: return withWhy(QStringLiteral("Задание %1 прервано принтером").arg(name), state);
+    case CupsJobState::Phase::Completed: return QStringLiteral("Задание %1 напечатано").arg(name);
+  }
+  return {};
+}
+
+JobWatch::JobWatch(Show show, QObject* parent) : QObject(parent), show_(std::move(show)) {
+  timer_.setSingleShot(true);
+  connect(&timer_, &QTimer::timeout, this, &JobWatch::ask);
+  connect(&pending_, &QFutureWatcher<CupsJobAnswer>::finished, this, &JobWatch::answered);
+}
+
+// A question still on its way is left to finish on its own thread.
+JobWatch::~JobWatch() { pending_.disconnect(); }
+
+void JobWatch::follow(const CupsJobTicket& job) {
+  job_ = job;
+  shown_.clear();
+  silentAnswers_ = 0;
+  if (!pending_.isRunning()) timer_.start(kFirstAskMs);
+}
+
+void JobWatch::ask() {
+  if (!job_ || pending_.isRunning()) return;
+  const CupsJobTicket job = *job_;
+  askedAbout_ = job.id;
+  pending_.setFuture(QtConcurrent::run([job] { return askJobState(job); }));
+}
+
+void JobWatch::answered() {
+  if (!job_) return;
+  if (askedAbout_ != job_->id) {  // the answer is about the job followed before
+    timer_.start(0);
+    return;
+  }
+  const CupsJobAnswer answer = pending_.result();
+  const QString text = jobStatusText(*job_, answer);
+  if (text != shown_) {
+    shown_ = text;
+    show_(text);
+  }
+  silentAnswers_ = answer.state ? 0 : silentAnswers_ + 1;
+  if ((answer.state && answer.state->ended()) || silentAnswers_ >= kSilentAnswersToGiveUp) {
+    job_.reset();
+    return;
+  }
+  timer_.start(kAskEveryMs);
+}
+
+}  // namespace cellprint

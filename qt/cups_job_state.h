@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+#include "qt/cups_print_job.h"
+
+namespace cellprint {
+
+// Where a job stands, as the print system answers for it.
+struct CupsJobState {
+  enum class Phase { Pending, Held, Processing, Stopped, Canceled, Aborted, Completed };
+  Phase phase = Phase::Pending;
+  QString reasons;         // job-state-reasons, comma separated ("printer-stopped")
+  QString printerMessage;  // job-printer-state-message: what the printer said last
+  // For a job that has not ended, why its printer stands still: its
+  // printer-state-message or reasons when the printer is stopped ("paused").
+  QString printerStopped;
+
+  bool ended() const { return phase == Phase::Canceled || phase == Phase::Aborted || phase == Phase::Completed; }
+  // The state as IPP spells it: "pending", "processing-stopped", ...
+  QString word() const;
+  // Why it stands there: the printer's own message, else a stopped printer, else the reasons.
+  QString why() const;
+};
+
+// The answer to one question about a job: its state, or why there was none.
+struct CupsJobAnswer {
+  std::optional<CupsJobState> state;
+  QString failure;  // set when the print system gave no state
+};
+
+// Asks the job's destination where the job stands.
+CupsJobAnswer askJobState(const CupsJobTicket& job);
+
+}  // namespace cellprint

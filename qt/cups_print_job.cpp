@@ -1,0 +1,110 @@
+#include "qt/cups_print_job.h"
+
+#include <cups/cups.h>
+
+#include "surface/report_error.h"
+
+namespace cellprint {
+
+// Writes go straight into the job's open request: a sequential device that
+// fails from the first write the print system does not take.
+class CupsPrintJob::Document final : public QIODevice {
+ public:
+  explicit Document(http_t* http) : http_(http) { open(QIODevice::WriteOnly); }
+  bool isSequential() const override { return true; }
+  bool failed() const { return failed_; }
+  // The request is gone: later writes fail instead of reaching a closed connection.
+  void cut() {
+    failed_ = true;
+    http_ = nullptr;
+  }
+
+ protected:
+  qint64 readData(char*, qint64) override { return -1; }
+  qint64 writeData(const char* data, qint64 size) override {
+    if (failed_) return -1;
+    if (cupsWriteRequestData(http_, data, static_cast<size_t>(size)) != HTTP_STATUS_CONTINUE) {
+      failed_ = true;
+      setErrorString(QString::fromUtf8(cupsLastErrorString()));
+      return -1;
+    }
+    return size;
+  }
+
+ private:
+  http_t* http_;
+  bool failed_ = false;
+};
+
+CupsPrintJob::CupsPrintJob(std::shared_ptr<CupsDestination> destination, const QString& title,
+                           const CupsOptions& options)
+    : destination_(std::move(destination)) {
+  http_ = destination_->connect();
+  if (http_ == nullptr) refused(QStringLiteral("cannot be reached"));
+  std::vector<cups_option_t> list;
+  list.reserve(options.size());
+  for (const auto& [name, value] : options) {
+    list.push_back(cups_option_t{const_cast<char*>(name.constData()), const_cast<char*>(value.constData())});
+  }
+  const QByteArray titleUtf8 = title.toUtf8();
+  if (cupsCreateDestJob(http_, destination_->dest(), destination_->info(), &id_, titleUtf8.constData(),
+                        static_cast<int>(list.size()), list.data()) > IPP_STATUS_OK_CONFLICTING ||
+      id_ <= 0) {
+    refused(QStringLiteral("did not take the print job"));
+  }
+  if (cupsStartDestDocument(http_, destination_->dest(), destination_->info(), id_, titleUtf8.constData(),
+                            CUPS_FORMAT_PDF, 0, nullptr, 1) != HTTP_STATUS_CONTINUE) {
+    const QString reason = QString::fromUtf8(cupsLastErrorString());
+    cancel();
+    throw ReportError(QStringLiteral("Printer '%1' did not take the print job: %2").arg(destination_->name(), reason));
+  }
+  open_ = true;
+  document_ = std::make_unique<Document>(http_);
+}
+
+CupsPrintJob::~CupsPrintJob() {
+  if (open_) cancel();
+  if (http_ != nullptr) httpClose(http_);
+}
+
+void CupsPrintJob::refused(const QString& what) {
+  const QString reason = QString::fromUtf8(cupsLastErrorString());
+  if (http_ != nullptr) {
+    httpClose(http_);
+    http_ = nullptr;
+  }
+  throw ReportError(QStringLiteral("Printer '%1' %2: %3").arg(destination_->name(), what, reason));
+}
+
+QIODevice& CupsPrintJob::document() { return *document_; }
+
+void CupsPrintJob::finish() {
+  if (!open_) return;
+  const bool written = !document_->failed();
+  const QString writeError = document_->errorString();
+  const ipp_status_t status = cupsFinishDestDocument(http_, destination_->dest(), destination_->info());
+  open_ = false;
+  if (!written || status > IPP_STATUS_OK_CONFLICTING) {
+    const QString reason = written ? QString::fromUtf8(cupsLastErrorString()) : writeError;
+    cancel();
+    throw ReportError(QStringLiteral("Printer '%1' did not take the print job: %2").arg(destination_->name(), reason));
+  }
+}
+
+void CupsPrintJob::cancel() {
+  open_ = false;
+  if (document_) document_->cut();
+  // The job's own connection may be in the middle of its document: the
+  // cancel goes over a fresh one, and the half-sent document is dropped.
+  if (http_ != nullptr) {
+    httpClose(http_);
+    http_ = nullptr;
+  }
+  if (id_ <= 0) return;
+  if (http_t* http = destination_->connect()) {
+    cupsCancelDestJob(http, destination_->dest(), id_);
+    httpClose(http);
+  }
+}
+
+}  // namespace cellprint

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QByteArray>
+#include <QIODevice>
+#include <QString>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "qt/cups_destination.h"
+
+struct _http_s;
+
+namespace cellprint {
+
+// A job as the print system numbers it, to follow it after it was sent.
+struct CupsJobTicket {
+  std::shared_ptr<CupsDestination> destination;
+  int id = 0;
+  // "DEST-ID", as lp names jobs.
+  QString name() const { return QStringLiteral("%1-%2").arg(destination->jobPrefix()).arg(id); }
+};
+
+// Job options as name and value pairs.
+using CupsOptions = std::vector<std::pair<QByteArray, QByteArray>>;
+
+// One print job of one PDF document, created on the destination at once and
+// fed as the document is written, so it never waits whole in memory or on
+// disk. A job that is dropped before it finished is cancelled.
+class CupsPrintJob {
+ public:
+  // Creates the job and opens its document; throws ReportError when the
+  // destination refuses either.
+  CupsPrintJob(std::shared_ptr<CupsDestination> destination, const QString& title, const CupsOptions& options);
+  ~CupsPrintJob();
+  CupsPrintJob(const CupsPrintJob&) = delete;
+  CupsPrintJob& operator=(const CupsPrintJob&) = delete;
+
+  CupsJobTicket ticket() const { return {destination_, id_}; }
+  // The document: what is written here goes to the job as it comes.
+  QIODevice& document();
+  // Ends the document; throws ReportError when the job did not take it whole.
+  void finish();
+  // Withdraws the job: nothing of it prints.
+  void cancel();
+
+ private:
+  class Document;
+
+  [[noreturn]] void refused(const QString& what);
+
+  std::shared_ptr<CupsDestination> destination_;
+  _http_s* http_ = nullptr;
+  int id_ = 0;
+  bool open_ = false;
+  std::unique_ptr<Document> document_;
+};
+
+}  // namespace cellprint
