@@ -12,7 +12,8 @@ namespace {
 constexpr int kFirstPauseMs = 100;
 constexpr int kLongestPauseMs = 1000;
 // A print server that gives no answer this long has stopped answering.
-constexpr qint64 kSilenceMs = 5000;
+// (a busy one may hold a client back for seconds).
+constexpr qint64 kSilenceMs = 15000;
 
 JobOutcome notFinished(const QString& file, const CupsJobTicket& job, int seconds, const QString& why) {
   return {ExitStatus::JobNotFinished,
@@ -35,6 +36,7 @@ std::optional<JobOutcome> endOfJob(const QString& file, const CupsJobTicket& job
 }
 
 JobOutcome followJob(const QString& file, const CupsJobTicket& job, int seconds) {
+  CupsDestination::releaseSharedConnection();
   QElapsedTimer clock;
   clock.start();
   const qint64 limitMs = qint64{seconds} * 1000;
@@ -51,7 +53,8 @@ JobOutcome followJob(const QString& file, const CupsJobTicket& job, int seconds)
     } else {
       failure = answer.failure;
       if (clock.elapsed() - answeredAtMs >= kSilenceMs) {
-        return notFinished(file, job, seconds, QStringLiteral("the print server does not answer: %1").arg(failure));
+        const int waited = static_cast<int>(clock.elapsed() / 1000);
+        return notFinished(file, job, waited, QStringLiteral("the print server does not answer: %1").arg(failure));
       }
     }
     const qint64 leftMs = limitMs - clock.elapsed();

@@ -53,6 +53,13 @@ bool CupsDestination::isAddress(const QString& name) {
   return name.startsWith(QLatin1String("ipp://")) || name.startsWith(QLatin1String("ipps://"));
 }
 
+void CupsDestination::releaseSharedConnection() {
+  // Setting the server closes the thread's connection; the name is the one
+  // in use, copied first since CUPS keeps it in the buffer it sets.
+  const QByteArray server(cupsServer());
+  cupsSetServer(server.constData());
+}
+
 CupsDestination::CupsDestination(QString name, bool address) : name_(std::move(name)), address_(address) {}
 
 CupsDestination::~CupsDestination() {

@@ -33,6 +33,11 @@ class CupsDestination {
   static std::shared_ptr<CupsDestination> atAddress(const QString& uri);
   // Whether a printer name is an IPP address rather than a queue name.
   static bool isAddress(const QString& name);
+  // Closes the connection to the print server that lookups of printers
+  // (Qt's and ours) leave open on this thread, so a process that goes on to
+  // send and follow a job holds one connection at a time: a busy print
+  // server serves a limited number of clients at once.
+  static void releaseSharedConnection();
 
   ~CupsDestination();
   CupsDestination(const CupsDestination&) = delete;

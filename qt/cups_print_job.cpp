@@ -2,9 +2,22 @@
 
 #include <cups/cups.h>
 
+#include <QElapsedTimer>
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
 #include "surface/report_error.h"
 
 namespace cellprint {
+namespace {
+
+// How long a busy print server is asked again to create a job, and how often.
+constexpr qint64 kCreateRetryMs = 120000;
+constexpr int kFirstRetryPauseMs = 200;
+constexpr int kLongestRetryPauseMs = 3000;
+
+}  // namespace
 
 // Writes go straight into the job's open request: a sequential device that
 // fails from the first write the print system does not take.
@@ -39,19 +52,14 @@ class CupsPrintJob::Document final : public QIODevice {
 CupsPrintJob::CupsPrintJob(std::shared_ptr<CupsDestination> destination, const QString& title,
                            const CupsOptions& options)
     : destination_(std::move(destination)) {
-  http_ = destination_->connect();
-  if (http_ == nullptr) refused(QStringLiteral("cannot be reached"));
   std::vector<cups_option_t> list;
   list.reserve(options.size());
   for (const auto& [name, value] : options) {
     list.push_back(cups_option_t{const_cast<char*>(name.constData()), const_cast<char*>(value.constData())});
   }
   const QByteArray titleUtf8 = title.toUtf8();
-  if (cupsCreateDestJob(http_, destination_->dest(), destination_->info(), &id_, titleUtf8.constData(),
-                        static_cast<int>(list.size()), list.data()) > IPP_STATUS_OK_CONFLICTING ||
-      id_ <= 0) {
-    refused(QStringLiteral("did not take the print job"));
-  }
+  CupsDestination::releaseSharedConnection();
+  createJob(titleUtf8, list);
   if (cupsStartDestDocument(http_, destination_->dest(), destination_->info(), id_, titleUtf8.constData(),
                             CUPS_FORMAT_PDF, 0, nullptr, 1) != HTTP_STATUS_CONTINUE) {
     const QString reason = QString::fromUtf8(cupsLastErrorString());
@@ -65,6 +73,33 @@ CupsPrintJob::CupsPrintJob(std::shared_ptr<CupsDestination> destination, const Q
 CupsPrintJob::~CupsPrintJob() {
   if (open_) cancel();
   if (http_ != nullptr) httpClose(http_);
+}
+
+// A print server that serves as many clients as it can holds new ones back or
+// drops them; the job is asked for again until it is created or refused.
+void CupsPrintJob::createJob(const QByteArray& title, std::vector<cups_option_t>& options) {
+  QElapsedTimer clock;
+  clock.start();
+  int pauseMs = kFirstRetryPauseMs;
+  for (;;) {
+    http_ = destination_->connect();
+    if (http_ != nullptr &&
+        cupsCreateDestJob(http_, destination_->dest(), destination_->info(), &id_, title.constData(),
+                          static_cast<int>(options.size()), options.data()) <= IPP_STATUS_OK_CONFLICTING &&
+        id_ > 0) {
+      return;
+    }
+    const ipp_status_t status = cupsLastError();
+    const bool busy = http_ == nullptr || status == IPP_STATUS_ERROR_INTERNAL ||
+                      status == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE || status == IPP_STATUS_ERROR_BUSY;
+    if (!busy || clock.elapsed() > kCreateRetryMs) {
+      refused(http_ == nullptr ? QStringLiteral("cannot be reached") : QStringLiteral("did not take the print job"));
+    }
+    httpClose(http_);
+    http_ = nullptr;
+    std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs));
+    pauseMs = std::min(pauseMs * 2, kLongestRetryPauseMs);
+  }
 }
 
 void CupsPrintJob::refused(const QString& what) {

@@ -10,6 +10,7 @@
 #include "qt/cups_destination.h"
 
 struct _http_s;
+struct cups_option_s;
 
 namespace cellprint {
 
@@ -47,6 +48,7 @@ class CupsPrintJob {
  private:
   class Document;
 
+  void createJob(const QByteArray& title, std::vector<cups_option_s>& options);
   [[noreturn]] void refused(const QString& what);
 
   std::shared_ptr<CupsDestination> destination_;

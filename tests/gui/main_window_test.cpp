@@ -22,6 +22,7 @@
 #include <functional>
 #include <map>
 
+#include "app/job_watch.h"
 #include "app/preview_window.h"
 #include "app/printer_choice.h"
 #include "app/progress_dialog.h"
@@ -342,6 +343,58 @@ class MainWindowTest : public QObject {
     }
     QCOMPARE(dialogs.printerDialogs, 2);
     QCOMPARE(part<QLabel>(form, "pageCountLabel")->text(), QStringLiteral("0"));  // no count
+  }
+
+  // On the cups-pdf queue of the test print system: after a print the status
+  // bar follows the job, without holding up the window, to "напечатано".
+  void statusBarFollowsTheJobSent() {
+    auto queue = QtPrinter::named(QStringLiteral("cellprint-pdf"));
+    if (!queue) QSKIP("needs the queue cellprint-pdf of the test print system");
+    PrinterChoice printers(std::move(queue));
+    FakeDialogs dialogs;
+    MainWindow form(printers, dialogs);
+    form.startUp(commandLine({QStringLiteral("-f"), fortyRows()}));
+    form.printAll();
+    QVERIFY(printers.cupsPrinter()->jobs().lastJob());
+    const QString name = printers.cupsPrinter()->jobs().lastJob()->name();
+    QVERIFY(name.startsWith(QLatin1String("cellprint-pdf-")));
+    QTRY_COMPARE_WITH_TIMEOUT(part<QStatusBar>(form, "statusBar")->currentMessage(),
+                              QStringLiteral("Задание %1 напечатано").arg(name), 30000);
+    QVERIFY(dialogs.messages.isEmpty());
+  }
+
+  // What the status bar says of a job in each state the print system answers.
+  void jobStatusTexts_data() {
+    QTest::addColumn<int>("phase");  // CupsJobState::Phase; -1: no answer
+    QTest::addColumn<QString>("printerMessage");
+    QTest::addColumn<QString>("printerStopped");
+    QTest::addColumn<QString>("text");
+    using Phase = CupsJobState::Phase;
+    QTest::newRow("waiting") << int(Phase::Pending) << QString() << QString() << "Задание Q-7 ждёт в очереди";
+    QTest::newRow("waiting on a stopped printer") << int(Phase::Pending) << QString() << QStringLiteral("Paused")
+                                                  << "Задание Q-7 ждёт в очереди: printer stopped: Paused";
+    QTest::newRow("printing") << int(Phase::Processing) << QString() << QString() << "Задание Q-7 печатается";
+    QTest::newRow("printed") << int(Phase::Completed) << QString() << QString() << "Задание Q-7 напечатано";
+    QTest::newRow("aborted") << int(Phase::Aborted) << QStringLiteral("paper jam") << QString()
+                             << "Задание Q-7 прервано принтером: paper jam";
+    QTest::newRow("cancelled") << int(Phase::Canceled) << QString() << QString() << "Задание Q-7 отменено";
+    QTest::newRow("no answer") << -1 << QString() << QString() << "Задание Q-7: сервер печати не отвечает";
+  }
+  void jobStatusTexts() {
+    QFETCH(int, phase);
+    QFETCH(QString, printerMessage);
+    QFETCH(QString, printerStopped);
+    QFETCH(QString, text);
+    CupsJobAnswer answer;
+    if (phase >= 0) {
+      CupsJobState state;
+      state.phase = CupsJobState::Phase(phase);
+      state.printerMessage = printerMessage;
+      state.printerStopped = printerStopped;
+      answer.state = state;
+    }
+    const CupsJobTicket job{CupsDestination::queue(QStringLiteral("Q")), 7};
+    QCOMPARE(jobStatusText(job, answer), text);
   }
 
   // On a printer of the test print system (tests/print/cups_env.sh): what the

@@ -1,0 +1,197 @@
+#!/usr/bin/env bash
+# Jobs followed to the printer: the job's name on standard output, its title,
+# and what --wait makes of a job that prints, one the printer aborts, one on a
+# stopped queue, one cancelled while cellprint waits, and one whose print
+# server goes away; the same cups-pdf queue reached by its IPP address.
+#   job_follow.sh CELLPRINT
+# Needs the print system of cups_env.sh running, as root (it installs a
+# backend of its own and adds queues, and removes both at the end).
+set -u
+cellprint=$(realpath "$1")
+here=$(cd "$(dirname "$0")" && pwd)
+queue=cellprint-pdf
+failing=cellprint-fails stopped=cellprint-stopped
+backend=/usr/lib/cups/backend/cellprint-fails
+outdir=$("$here/cups_env.sh" outdir)
+work=$(mktemp -d)
+cleanup() {
+  cancel -a "$stopped" "$failing" 2>/dev/null
+  lpadmin -x "$failing" 2>/dev/null
+  lpadmin -x "$stopped" 2>/dev/null
+  rm -f "$backend"
+  rm -rf "$work"
+}
+trap cleanup EXIT
+cd "$work" || exit 1
+. "$here/job_checks.sh"
+
+# A backend that fails every job the way a jammed printer does: it says why
+# on the line CUPS shows as the printer's message, and gives up.
+cat >"$backend" <<'BACKEND'
+#!/bin/sh
+[ $# -eq 0 ] && { echo 'direct cellprint-fails "Unknown" "fails every job"'; exit 0; }
+cat >/dev/null
+echo "ERROR: paper jam in tray 2" >&2
+exit 1
+BACKEND
+chmod 0755 "$backend"
+ppd=/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd
+lpadmin -p "$failing" -E -v cellprint-fails:/ -P "$ppd" -o printer-error-policy=abort-job 2>/dev/null ||
+  { echo "FAIL cannot add the queue $failing"; exit 1; }
+lpadmin -p "$stopped" -E -v cups-pdf:/ -P "$ppd" 2>/dev/null || { echo "FAIL cannot add the queue $stopped"; exit 1; }
+cupsdisable -r "out of paper" "$stopped"
+
+# Three framed rows of 100 mm: two A4 pages.
+write_script() {
+  printf 'BeginReport\r\n' >"$1"
+  for row in 1 2 3; do printf 'BeginCell\r\nWidth 60\r\nHeight 100\r\nShowFrame\r\nFramedText row %d\r\nNextString\r\nEndCell\r\n' "$row" >>"$1"; done
+  printf 'EndReport\r\n' >>"$1"
+}
+
+# run SECONDS ARGS...: cellprint with a time limit; $status, $out, $err, $took.
+run() {
+  local limit=$1 start=$SECONDS
+  shift
+  timeout "$limit" "$cellprint" "$@" >out.txt 2>err.txt
+  status=$? out=$(cat out.txt) err=$(cat err.txt) took=$((SECONDS - start))
+}
+
+job_id() { echo "${1##*-}"; }
+like() { [[ $1 == $2 ]]; }     # like TEXT GLOB
+matching() { [[ $1 =~ $2 ]]; } # matching TEXT REGEX
+# attribute JOB_ID QUEUE NAME: one attribute of a job, through IPP.
+attribute() {
+  ipptool -t -d job_id="$1" "ipp://localhost/printers/$2" "$here/job-attributes.test" 2>/dev/null |
+    sed -n "s/^ *$3 ([^)]*) = //p"
+}
+pdf_of_job() { ls "$outdir"/*-job_"$1".pdf 2>/dev/null | head -n 1; }
+wait_for_pdf_of_job() {
+  for _ in $(seq 1 100); do
+    [ -n "$(pdf_of_job "$1")" ] && { sleep 0.2; pdf_of_job "$1"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+
+# printed ARGS...: -p -d --wait on a queue or address that prints into the
+# cups-pdf folder: exit 0, the job's name alone on standard output, the
+# script deleted only after, and the job's PDF with the counted pages.
+printed() {
+  local prefix=$1
+  shift
+  write_script report.txt
+  local count
+  count=$("$cellprint" --count -f report.txt "$@")
+  run 120 -f report.txt -p -d --wait 60 "$@"
+  check "exit status 0 (was $status: $err)" [ "$status" = 0 ] || return 1
+  check "standard output is the job's name alone (was '$out')" matching "$out" "^$prefix-[0-9]+$" || return 1
+  check "the script is deleted" [ ! -e report.txt ] || return 1
+  local id pdf
+  id=$(job_id "$out")
+  pdf=$(wait_for_pdf_of_job "$id") || { echo "  no PDF of job $id in $outdir"; return 1; }
+  check "the PDF has the counted $count pages (has $(pages_of "$pdf"))" [ "$(pages_of "$pdf")" = "$count" ] || return 1
+  check "the count is 2 (was $count)" [ "$count" = 2 ] || return 1
+  check "the job is titled with the script's name (was '$(attribute "$id" "$queue" job-name)')" \
+    [ "$(attribute "$id" "$queue" job-name)" = report.txt ] || return 1
+  check "the job is the user's (was '$(attribute "$id" "$queue" job-originating-user-name)')" \
+    [ "$(attribute "$id" "$queue" job-originating-user-name)" = "$(id -un)" ] || return 1
+  check "the job has completed" [ "$(attribute "$id" "$queue" job-state)" = completed ]
+}
+
+printed_on_a_queue() { printed "$queue" --printer "$queue"; }
+printed_at_an_ipp_address() { printed "$queue" --printer "ipp://localhost:631/printers/$queue"; }
+
+aborted_by_the_printer() {
+  write_script jam.txt
+  run 60 -f jam.txt -p -d --wait 30 --printer "$failing"
+  check "exit status 1 (was $status)" [ "$status" = 1 ] || return 1
+  check "the job's name on standard output (was '$out')" matching "$out" "^$failing-[0-9]+$" || return 1
+  check "the printer's reason (was '$err')" \
+    [ "$err" = "jam.txt: job $out was aborted by the printer: paper jam in tray 2" ] || return 1
+  check "the script is kept" [ -e jam.txt ]
+}
+
+not_finished_on_a_stopped_queue() {
+  write_script stopped.txt
+  run 20 -f stopped.txt -p -d --wait 3 --printer "$stopped"
+  check "exit status 4 (was $status: $err)" [ "$status" = 4 ] || return 1
+  check "within a few seconds (took $took s)" [ "$took" -le 6 ] || return 1
+  check "why (was '$err')" \
+    [ "$err" = "stopped.txt: job $out is not finished after 3 s (pending: printer stopped: out of paper)" ] || return 1
+  check "the script is kept" [ -e stopped.txt ] || return 1
+  check "the job is left in the queue" grep -q "^$out " <(lpstat -o "$stopped")
+}
+
+# Without --wait nothing changes: a job the queue took is success.
+accepted_without_waiting() {
+  write_script accepted.txt
+  run 20 -f accepted.txt -p -d --printer "$stopped"
+  check "exit status 0 (was $status: $err)" [ "$status" = 0 ] || return 1
+  check "the job's name on standard output (was '$out')" matching "$out" "^$stopped-[0-9]+$" || return 1
+  check "the script is deleted" [ ! -e accepted.txt ]
+}
+
+# cellprint waits in the background; the job is cancelled by its name.
+cancelled_while_waiting() {
+  write_script cancelled.txt
+  rm -f out.txt  # the name read below must be this run's
+  (timeout 60 "$cellprint" -f cancelled.txt -p -d --wait 50 --printer "$stopped" >out.txt 2>err.txt; echo $? >status.txt) &
+  local waiter=$!
+  for _ in $(seq 1 100); do [ -s out.txt ] && break; sleep 0.1; done
+  local name
+  name=$(cat out.txt)
+  cancel "$name"
+  wait "$waiter"
+  status=$(cat status.txt) err=$(cat err.txt)
+  check "exit status 1 (was $status: $err)" [ "$status" = 1 ] || return 1
+  check "says it was cancelled (was '$err')" like "$err" "cancelled.txt: job $name was cancelled: *" || return 1
+  check "the script is kept" [ -e cancelled.txt ]
+}
+
+# The print server goes away while cellprint waits: exit 4, script kept.
+print_server_stops_answering() {
+  write_script silent.txt
+  rm -f out.txt
+  (timeout 60 "$cellprint" -f silent.txt -p -d --wait 50 --printer "$stopped" >out.txt 2>err.txt; echo $? >status.txt) &
+  local waiter=$! start=$SECONDS
+  for _ in $(seq 1 100); do [ -s out.txt ] && break; sleep 0.1; done
+  pkill -x cupsd
+  wait "$waiter"
+  /usr/sbin/cupsd
+  for _ in $(seq 1 100); do lpstat -r 2>/dev/null | grep -q 'is running' && break; sleep 0.1; done
+  status=$(cat status.txt) err=$(cat err.txt)
+  check "exit status 4 (was $status: $err)" [ "$status" = 4 ] || return 1
+  check "long before the 50 s are over (took $((SECONDS - start)) s)" [ $((SECONDS - start)) -le 30 ] || return 1
+  check "says the print server does not answer (was '$err')" like "$err" "silent.txt: job * is not finished after * s (the print server does not answer: *)" || return 1
+  check "the script is kept" [ -e silent.txt ]
+}
+
+an_address_that_does_not_answer() {
+  write_script nowhere.txt
+  run 60 -f nowhere.txt -p -d --wait 5 --printer ipp://127.0.0.1:9/ipp/print
+  check "exit status 1 (was $status: $err)" [ "$status" = 1 ] || return 1
+  check "says it cannot be reached (was '$err')" like "$err" "cellprint: printer 'ipp://127.0.0.1:9/ipp/print' cannot be reached: *" || return 1
+  check "nothing on standard output (was '$out')" [ -z "$out" ] || return 1
+  check "no fallback PDF" [ ! -e nowhere.pdf ] || return 1
+  check "the script is kept" [ -e nowhere.txt ]
+}
+
+an_unknown_printer_lists_the_printers() {
+  write_script unknown.txt
+  run 20 -f unknown.txt -p --printer no-such-queue
+  check "exit status 2 (was $status)" [ "$status" = 2 ] || return 1
+  check "lists the queues there are (was '$err')" \
+    like "$err" "cellprint: unknown printer 'no-such-queue'; printers here: *$queue*"
+}
+
+run_case printed_on_a_queue
+run_case printed_at_an_ipp_address
+run_case aborted_by_the_printer
+run_case not_finished_on_a_stopped_queue
+run_case accepted_without_waiting
+run_case cancelled_while_waiting
+run_case an_address_that_does_not_answer
+run_case an_unknown_printer_lists_the_printers
+run_case print_server_stops_answering
+echo "$passed passed, $failed failed"
+[ "$failed" -eq 0 ]
