@@ -1,5 +1,6 @@
 #include "app/batch_run.h"
 
+#include <QBuffer>
 #include <QGuiApplication>
 #include <QScreen>
 #include <memory>
@@ -15,6 +16,7 @@
 #include "qt/qt_bitmap.h"
 #include "qt/qt_canvas.h"
 #include "qt/qt_page_image.h"
+#include "qt/safe_output_file.h"
 #include "qt/stderr_messages.h"
 #include "surface/report_error.h"
 
@@ -73,8 +75,21 @@ ExitStatus runPreviewPng(const Job& job, Printer& printer, PassEnvironment envir
       writeLine(stderr, QStringLiteral("cellprint: the report has no page %1").arg(page));
       return ExitStatus::ReportFailed;
     }
-    if (!image->finishedImage().save(job.previewImage, "PNG")) {
-      writeLine(stderr, QStringLiteral("Cannot write file %1").arg(job.previewImage));
+    // Encoded in memory, then written whole: a write that fails leaves an
+    // earlier file of that name as it was, and says why.
+    QByteArray encoded;
+    QBuffer buffer(&encoded);
+    buffer.open(QIODevice::WriteOnly);
+    SafeOutputFile file(job.previewImage, NameOrigin::Given);
+    bool written = image->finishedImage().save(&buffer, "PNG") && file.open();
+    if (written) {
+      file.device()->write(encoded);
+      written = file.commit();
+    }
+    if (!written) {
+      const QString reason =
+          file.errorString().isEmpty() ? QStringLiteral("the image could not be encoded") : file.errorString();
+      writeLine(stderr, QStringLiteral("Cannot write file %1: %2").arg(job.previewImage, reason));
       return ExitStatus::ReportFailed;
     }
     return ExitStatus::Done;

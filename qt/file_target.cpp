@@ -1,7 +1,6 @@
 #include "qt/file_target.h"
 
 #include <QBuffer>
-#include <QFileInfo>
 #include <QPageLayout>
 #include <QSize>
 #include <cmath>
@@ -42,18 +41,16 @@ int FileTargetPrinter::pageHeight() const { return pagePixels().height(); }
 
 void FileTargetPrinter::beginDoc() {
   if (jobOpen_) throw ReportError(QStringLiteral("Printing in progress"));
-  written_.clear();
   canvas_.setResolution(dpi_);
   pages_ = 1;
   if (kind_ == Kind::Pdf) {
-    pdfFile_ = std::make_unique<QFile>(path_);
-    if (!pdfFile_->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    pdfFile_ = std::make_unique<SafeOutputFile>(path_, nameOrigin_);
+    if (!pdfFile_->open()) {
       const QString reason = pdfFile_->errorString();
       pdfFile_.reset();
       cannotWrite(path_, reason);
     }
-    written_ << path_;
-    pdfWriter_ = std::make_unique<QPdfWriter>(pdfFile_.get());
+    pdfWriter_ = std::make_unique<QPdfWriter>(pdfFile_->device());
     pdfWriter_->setCreator(QStringLiteral("cellprint"));
     pdfWriter_->setResolution(dpi_);
     pdfWriter_->setPageLayout(
@@ -89,7 +86,6 @@ void FileTargetPrinter::beginPngPage() {
 void FileTargetPrinter::finishPngPage() {
   closePainter();
   const QString name = pngPageName(path_, pages_);
-  written_ << name;
   // Encoded in memory first, then written as a file: a write that fails then
   // says why, and the PNG encoder never meets a failing file.
   QByteArray encoded;
@@ -97,15 +93,33 @@ void FileTargetPrinter::finishPngPage() {
   buffer.open(QIODevice::WriteOnly);
   pngPage_.save(&buffer, "PNG");
   pngPage_ = QImage();
-  QFile file(name);
-  const bool written =
-      file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(encoded) == encoded.size() && file.flush();
+  auto page = std::make_unique<SafeOutputFile>(name, nameOrigin_);
+  bool written = page->open();
+  if (written) {
+    page->device()->write(encoded);
+    written = page->finish();
+  }
   if (!written) {
-    const QString reason = file.errorString();
-    file.close();
+    const QString reason = page->errorString();
+    page.reset();
     abortDoc();
     cannotWrite(name, reason);
   }
+  pngPages_.push_back(std::move(page));
+}
+
+// The pages take their names in order. Should one fail to, the job has
+// failed and leaves none of its pages: those already in place go again.
+void FileTargetPrinter::commitPngPages() {
+  for (std::size_t i = 0; i < pngPages_.size(); ++i) {
+    if (pngPages_[i]->commit()) continue;
+    const QString name = pngPages_[i]->path();
+    const QString reason = pngPages_[i]->errorString();
+    for (std::size_t done = 0; done < i; ++done) pngPages_[done]->withdraw();
+    abortDoc();
+    cannotWrite(name, reason);
+  }
+  pngPages_.clear();
 }
 
 void FileTargetPrinter::newPage() {
@@ -126,16 +140,14 @@ void FileTargetPrinter::endDoc() {
   if (!jobOpen_) return;
   if (kind_ == Kind::Png) {
     finishPngPage();
+    commitPngPages();
     jobOpen_ = false;
     return;
   }
   closePainter();
   pdfWriter_.reset();
-  const bool flushed = pdfFile_->flush();
-  const QString reason = pdfFile_->errorString();
-  const bool ok = flushed && pdfFile_->error() == QFileDevice::NoError;
-  pdfFile_->close();
-  if (!ok) {
+  if (!pdfFile_->commit()) {
+    const QString reason = pdfFile_->errorString();
     abortDoc();
     cannotWrite(path_, reason);
   }
@@ -149,21 +161,14 @@ void FileTargetPrinter::closePainter() {
   painter_.reset();
 }
 
+// What the job wrote is dropped; a device keeps what it was sent.
 void FileTargetPrinter::abortDoc() {
   closePainter();
   pdfWriter_.reset();
   pdfFile_.reset();
+  pngPages_.clear();
   pngPage_ = QImage();
-  if (jobOpen_) removeWritten();
   jobOpen_ = false;
-}
-
-// Only regular files this job made are removed: never a device such as /dev/full.
-void FileTargetPrinter::removeWritten() {
-  for (const QString& name : written_) {
-    if (QFileInfo(name).isFile()) QFile::remove(name);
-  }
-  written_.clear();
 }
 
 QString pngPageName(const QString& pattern, int page) {

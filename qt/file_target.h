@@ -1,16 +1,16 @@
 #pragma once
 
-#include <QFile>
 #include <QImage>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QString>
-#include <QStringList>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "qt/qt_canvas.h"
+#include "qt/safe_output_file.h"
 #include "surface/printer.h"
 
 namespace cellprint {
@@ -18,6 +18,11 @@ namespace cellprint {
 // A printer that writes files instead of paper: one PDF, or one PNG per page.
 // Paper as Qt defines it, zero margins, a resolution of our choosing; A4 at
 // 600 dpi is 4958 x 7017 pixels portrait.
+//
+// A job's files take their names only when the job ends well: a job that
+// fails or is aborted leaves earlier files of those names as they were and
+// none of its own. The PNG pages wait under hidden names until the last one
+// is done. A device the user names (/dev/stdout) is written as the job goes.
 class FileTargetPrinter : public Printer {
  public:
   enum class Kind { Pdf, Png };
@@ -46,25 +51,29 @@ class FileTargetPrinter : public Printer {
   // The paper's short name, as --paper takes it ("A4", "Letter").
   QString paperName() const;
   void setPath(const QString& path) { path_ = path; }
+  // Who named the files, given by the user unless said otherwise: it decides
+  // whether a link of the name is written through or replaced.
+  void setNameOrigin(NameOrigin origin) { nameOrigin_ = origin; }
 
  private:
   QSize pagePixels() const;
   void beginPngPage();
   void finishPngPage();
+  void commitPngPages();
   void closePainter();
-  void removeWritten();
 
   Kind kind_;
   QString path_;
+  NameOrigin nameOrigin_ = NameOrigin::Given;
   QPageSize paper_;
   int dpi_;
   Orientation orientation_ = Orientation::Portrait;
   QtCanvas canvas_;
   bool jobOpen_ = false;
   int pages_ = 0;
-  QStringList written_;
-  std::unique_ptr<QFile> pdfFile_;
-  std::unique_ptr<QPdfWriter> pdfWriter_;
+  std::unique_ptr<SafeOutputFile> pdfFile_;
+  std::unique_ptr<QPdfWriter> pdfWriter_;                  // writes to pdfFile_
+  std::vector<std::unique_ptr<SafeOutputFile>> pngPages_;  // finished, not yet in place
   QImage pngPage_;
   std::unique_ptr<QPainter> painter_;
 };
