@@ -61,7 +61,10 @@ PrinterChoice::PrinterChoice(std::unique_ptr<CupsPrinter> printer) : cups_(std::
 }
 
 PrinterChoice::PrinterChoice(std::unique_ptr<FileTargetPrinter> files, bool fallback)
-    : files_(std::move(files)), fallback_(fallback) {}
+    : files_(std::move(files)), fallback_(fallback) {
+  // The PDF beside the script has a name of our making: a link there is replaced, not written through.
+  if (fallback_) files_->setNameOrigin(NameOrigin::Derived);
+}
 
 Printer& PrinterChoice::printer() {
   if (cups_) return *cups_;

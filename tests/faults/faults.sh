@@ -376,7 +376,7 @@ queue_that_refuses_jobs() {
   cupsaccept -h "$cups_socket" keeper
   check "exit status 1 (was $status)" [ "$status" = 1 ] &&
     check "the message gives the server's reason (was '$err')" \
-      grep -q "^Printer 'keeper' did not take the print job: .*not accepting jobs" <<<"$err" &&
+      grep -qE "^(report.txt:1: )?Printer 'keeper' did not take the print job: .*not accepting jobs" <<<"$err" &&
     check "the script is kept" [ -e report.txt ]
 }
 

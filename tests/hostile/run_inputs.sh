@@ -22,7 +22,8 @@
 #              writes the whole script with the function make_NAME.
 # output       pdf (--pdf out.pdf, 600 dpi), png (--png page-%d.png --dpi 96)
 #              or png600 (--png page-%d.png), then any further options.
-# exit         the exit status of both runs; "0 or 1" lets either pass, and
+# exit         the exit status of both runs; "0 or 1" lets either pass, "0, print 1"
+#              asks 0 of the count and 1 of the print, and
 #              standard error must then be empty on 0.
 # pages        the pages the count gives and the print writes; "-" only asks
 #              that they agree; "none" means a count of 1 and no page printed.
@@ -199,11 +200,13 @@ check_case() {
     local default_mb=100
     [[ "$output" == png600* ]] && default_mb=200
 
+    local run_kind=count
     exit_ok() {  # exit_ok STATUS: the status is one the case allows
+      if [ "$exit" = "0, print 1" ]; then [ "$1" = "$([ "$run_kind" = count ] && echo 0 || echo 1)" ]; return; fi
       [ "$1" = "$exit" ] || { [ "$exit" = "0 or 1" ] && { [ "$1" = 0 ] || [ "$1" = 1 ]; }; }
     }
     err_ok() {  # err_ok STATUS TEXT
-      if [ "$exit" = "0 or 1" ] && [ "$1" = 0 ]; then [ -z "$2" ]; else [ "$2" = "$want_err" ]; fi
+      if [ "$1" = 0 ] && { [ "$exit" = "0 or 1" ] || [ "$exit" = "0, print 1" ]; }; then [ -z "$2" ]; else [ "$2" = "$want_err" ]; fi
     }
 
     prepare
@@ -215,6 +218,8 @@ check_case() {
     check_memory count "$mem_word" "$default_mb"
 
     prepare
+    run_kind=print
+    local count_status=$status
     # shellcheck disable=SC2086
     run print -f case.txt -p -d $options
     exit_ok "$status" || problem "print exit $status, expected $exit"
@@ -244,7 +249,7 @@ check_case() {
       fi
     else
       [ "$script" = kept ] || problem "the failed print deleted the script"
-      [ -n "$counted" ] && problem "a failed count printed '$counted'"
+      [ "$count_status" != 0 ] && [ -n "$counted" ] && problem "a failed count printed '$counted'"
       [ "$(printed_pages)" = 0 ] || problem "the failed print left pages behind"
     fi
     local figures="count $((last_mem[count] / 1024)) MB, print $((last_mem[print] / 1024)) MB"
