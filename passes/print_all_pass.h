@@ -8,8 +8,8 @@
 namespace cellprint {
 
 struct PrintResult {
-  bool jobBegun = false;  // a "BeginReport" line began a job, which then ended
-  int pages = 0;          // pages of that job
+  bool jobBegun = false;     // a "BeginReport" line began a job, which then ended
+  int pages = 0;             // pages of that job
   bool reportFound = false;  // the script has a "BeginReport" line
 };
 
