@@ -25,7 +25,6 @@ class JobWatch : public QObject {
   ~JobWatch() override;
   // Follows this job from now on, instead of any before it.
   void follow(const CupsJobTicket& job);
-  bool following() const { return job_.has_value(); }
 
  private:
   void ask();

@@ -47,7 +47,6 @@ class CupsDestination {
   const QString& name() const { return name_; }
   // The name jobs are numbered under, as lp shows them ("PDF" in "PDF-42").
   QString jobPrefix() const;
-  bool known() const { return dest_ != nullptr; }
   bool described() const { return info_ != nullptr; }
   // printer-resolution-default (from the PPD's DefaultResolution on a queue with one).
   std::optional<int> defaultResolution() const { return defaultResolution_; }

@@ -22,7 +22,6 @@ class CupsJobWriter {
   using JobCreated = std::function<void(const CupsJobTicket&)>;
 
   void setTitle(const QString& title) { title_ = title; }
-  const QString& title() const { return title_; }
   void onJobCreated(JobCreated callback) { jobCreated_ = std::move(callback); }
 
   // Creates the job and begins its first page; throws ReportError when the
