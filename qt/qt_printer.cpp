@@ -56,8 +56,10 @@ void QtPrinter::settle() {
     destination_ = CupsDestination::queue(printer_.printerName());
   }
   dpi_ = chosenDpi_.value_or(destinationResolution());
-  // The whole sheet is the painter's; the margins are kept by moving the
-  // origin, since Qt would keep the upright margins in landscape too.
+  // The QPrinter, which the print dialog works on, holds the whole sheet at
+  // the resolution pages are laid out for; jobs draw the whole sheet too and
+  // keep the margins by moving the origin, since Qt would keep the upright
+  // margins in landscape as well.
   printer_.setFullPage(true);
   printer_.setResolution(dpi_);
   canvas_.setResolution(dpi_);
