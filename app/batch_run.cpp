@@ -6,6 +6,7 @@
 #include <memory>
 #include <variant>
 
+#include "app/check_run.h"
 #include "app/command_line.h"
 #include "app/printer_choice.h"
 #include "app/unattended_run.h"
@@ -47,14 +48,18 @@ ExitStatus refusePrinter(const PrinterRefusal& refusal) {
 }
 
 ExitStatus reportFailed(const ReportError& error) {
-  writeLine(stderr, error.describe());
+  writeLine(stderr, stderrText(error.message(), error.place()));
   return ExitStatus::ReportFailed;
 }
 
 ExitStatus runCount(const Job& job, Printer& printer, PassEnvironment environment) {
   try {
-    const auto pages = countPages(job.script, printer, environment, EmptyNameRule::Silent);
-    writeLine(stdout, QString::number(pages.value_or(1)));
+    const int pages = countPages(job.script, printer, environment, EmptyNameRule::Silent).value_or(1);
+    if (job.json) {
+      writePageCountJson(job, pages);
+    } else {
+      writeLine(stdout, QString::number(pages));
+    }
     return ExitStatus::Done;
   } catch (const ReportError& error) {
     return reportFailed(error);
@@ -89,7 +94,7 @@ ExitStatus runPreviewPng(const Job& job, Printer& printer, PassEnvironment envir
     if (!written) {
       const QString reason =
           file.errorString().isEmpty() ? QStringLiteral("the image could not be encoded") : file.errorString();
-      writeLine(stderr, QStringLiteral("Cannot write file %1: %2").arg(job.previewImage, reason));
+      writeLine(stderr, QStringLiteral("cellprint: Cannot write file %1: %2").arg(job.previewImage, reason));
       return ExitStatus::ReportFailed;
     }
     return ExitStatus::Done;
@@ -102,7 +107,9 @@ ExitStatus runPreviewPng(const Job& job, Printer& printer, PassEnvironment envir
 ExitStatus runWithoutWindows(int& argc, char** argv, const CommandLine& line) {
   const Job& job = line.job;
   if (job.kind != JobKind::Print && !job.script.chosen()) {
-    const QString option = job.kind == JobKind::Count ? QStringLiteral("--count") : QStringLiteral("--preview-png");
+    const QString option = job.kind == JobKind::Count   ? QStringLiteral("--count")
+                           : job.kind == JobKind::Check ? QStringLiteral("--check")
+                                                        : QStringLiteral("--preview-png");
     return refuseCommandLine(QStringLiteral("%1 needs a script named with -f FILE").arg(option));
   }
   // A count into files needs nothing of Qt's platform; everything else does.
@@ -122,6 +129,7 @@ ExitStatus runWithoutWindows(int& argc, char** argv, const CommandLine& line) {
   switch (job.kind) {
     case JobKind::Count: return runCount(job, printers.printer(), environment);
     case JobKind::PreviewPng: return runPreviewPng(job, printers.printer(), environment);
+    case JobKind::Check: return runCheck(job, printers.printer(), environment);
     case JobKind::Print: break;
   }
   return runUnattended(line, printers, environment);

@@ -18,6 +18,7 @@ constexpr int kMaxWaitSeconds = 7 * 24 * 3600;
 struct Reading {
   CommandLine line;
   bool count = false;
+  bool check = false;
   QString printerName;
   QString pdfPath;
   QString pngPattern;
@@ -80,8 +81,10 @@ QString pageNumber(Reading& r, const QString& value) {
 
 // One row per option; kept as written, one screen for the whole vocabulary.
 // clang-format off
-const std::array<LongOption, 13> kLongOptions{{
+const std::array<LongOption, 15> kLongOptions{{
     {"count", false, [](Reading& r, const QString&) { r.count = true; return QString(); }},
+    {"check", false, [](Reading& r, const QString&) { r.check = true; return QString(); }},
+    {"json", false, [](Reading& r, const QString&) { r.line.job.json = true; return QString(); }},
     {"help", false, [](Reading& r, const QString&) { r.line.help = true; return QString(); }},
     {"verbose", false, [](Reading& r, const QString&) { r.line.job.verbose = true; return QString(); }},
     {"version", false, [](Reading& r, const QString&) { r.line.version = true; return QString(); }},
@@ -139,7 +142,13 @@ QString settleJob(Reading& reading) {
       case ShortOption::Kind::Print: job.printNow = true; break;
     }
   }
-  if (reading.count) {
+  if (reading.check && (reading.count || !job.previewImage.isEmpty())) {
+    return QStringLiteral("--check goes alone, without --count or --preview-png");
+  }
+  if (job.json && !reading.check && !reading.count) return QStringLiteral("--json goes with --check or --count");
+  if (reading.check) {
+    job.kind = JobKind::Check;
+  } else if (reading.count) {
     job.kind = JobKind::Count;
   } else if (!job.previewImage.isEmpty()) {
     job.kind = JobKind::PreviewPng;
@@ -168,13 +177,17 @@ QString settleJob(Reading& reading) {
 ParsedCommandLine parseCommandLine(const QStringList& arguments) {
   Reading reading;
   std::vector<ShortOption>& shortOptions = reading.line.shortOptions;
+  // The word after -f is a file name, whatever it looks like; a short option
+  // word there still acts as its option too, as callers expect.
+  qsizetype fileNameAt = -1;
   for (qsizetype i = 0; i < arguments.size(); ++i) {
     const QString& word = arguments[i];
-    if (word.startsWith(QLatin1String("--")) && word.size() > 2) {
+    if (word.startsWith(QLatin1String("--")) && word.size() > 2 && i != fileNameAt) {
       const QString error = readLongOption(reading, arguments, i);
       if (!error.isEmpty()) return ParsedCommandLine{std::move(reading.line), error};
     } else if (word == QLatin1String("-f")) {
       shortOptions.push_back({ShortOption::Kind::File, nextOrEmpty(arguments, i)});
+      fileNameAt = i + 1;
     } else if (word == QLatin1String("-o")) {
       shortOptions.push_back({ShortOption::Kind::Orientation, nextOrEmpty(arguments, i)});
     } else if (word == QLatin1String("-d")) {
@@ -195,7 +208,8 @@ std::optional<Orientation> orientationFromValue(const QString& value) {
 
 QString usageLine() {
   return QStringLiteral(
-      "usage: cellprint [--count | --preview-png IMAGE] -f FILE [-o L|P] [-p] [--page N] [-d] [--wait SECONDS] "
+      "usage: cellprint [--check | --count | --preview-png IMAGE] [--json] -f FILE [-o L|P] [-p] [--page N] [-d] "
+      "[--wait SECONDS] "
       "[--printer NAME|URI | --pdf FILE | --png PATTERN] [--dpi N] [--paper NAME] [--encoding NAME] [--verbose]");
 }
 
@@ -209,7 +223,11 @@ QString helpText() {
                            "  -p               print the report at once\n"
                            "  -d               delete the script after it printed\n"
                            "  --page N         with -p: print page N alone; with --preview-png: the page to show\n"
+                           "  --check          list every problem of the script, with its line, and print\n"
+                           "                   nothing: FILE:LINE: error|warning: MESSAGE, then a summary\n"
+                           "                   'N pages, E errors, W warnings'; exit 1 when there is an error\n"
                            "  --count          print the number of pages on standard output\n"
+                           "  --json           with --check or --count: print one JSON object instead\n"
                            "  --preview-png IMAGE  write the preview of a page (default 1) as a PNG\n"
                            "  --wait SECONDS   with -p on a printer: follow the job until it is printed,\n"
                            "                   for at most SECONDS; -d deletes the script only then\n"

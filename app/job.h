@@ -31,6 +31,7 @@ enum class JobKind {
   Print,       // the report's pages: printed at once with -p, else prepared in the window
   Count,       // the number of pages on standard output
   PreviewPng,  // the preview's page image as a PNG file
+  Check,       // every problem of the script on standard output, nothing printed
 };
 
 // One description of what to run, built by the command line and kept by the
@@ -46,6 +47,7 @@ struct Job {
   std::optional<int> waitSeconds;          // --wait: follow a printer's job this long
   QString previewImage;                    // where --preview-png writes the page image
   bool verbose = false;                    // say on standard error what the pages are laid out for
+  bool json = false;                       // --count and --check answer in JSON
 };
 
 }  // namespace cellprint

@@ -106,7 +106,7 @@ ExitStatus runUnattended(const CommandLine& line, PrinterChoice& printers, PassE
     if (job.deleteAfterPrint) deletePrintedScript(job.script.path);
     return ExitStatus::Done;
   } catch (const ReportError& error) {
-    writeLine(stderr, error.describe());
+    writeLine(stderr, stderrText(error.message(), error.place()));
     return ExitStatus::ReportFailed;
   }
 }

@@ -1,6 +1,7 @@
 #include "engine/cell_images.h"
 
 #include "engine/text_inset.h"
+#include "engine/walk_observer.h"
 #include "engine/wrapping_math.h"
 
 namespace cellprint {
@@ -23,6 +24,7 @@ void setPendingImage(WalkContext& context, std::string_view value, int mode) {
   } else {
     context.environment.messages.showMessage(QStringLiteral("Не найден графический файл ") + s.ImageFileName,
                                              context.place());
+    if (context.observer) context.observer->pictureMissing(context, s.ImageFileName);
   }
 }
 

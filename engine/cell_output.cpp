@@ -4,6 +4,7 @@
 #include "engine/cell_images.h"
 #include "engine/mm_to_device.h"
 #include "engine/page_starts.h"
+#include "engine/walk_observer.h"
 #include "engine/wrapping_math.h"
 #include "surface/report_error.h"
 
@@ -16,7 +17,7 @@ std::int32_t deviceLength(WalkContext& context, std::string_view value, int pixe
   throw ReportError(QStringLiteral("'%1' mm does not fit 32-bit device pixels at %2 pixels per inch")
                         .arg(millimetres)
                         .arg(pixelsPerInch),
-                    context.place());
+                    context.place(), Failure::MillimetresTooLarge);
 }
 
 // Current settings back to the global ones and colours back to those saved
@@ -95,6 +96,8 @@ void endCell(WalkContext& context) {
       return;
     }
   }
+  if (context.observer) [[unlikely]]
+    context.observer->cellReady(context);
   if (Canvas* canvas = context.hooks.cellSurface(s)) {
     drawCell(context, *canvas);
   } else {

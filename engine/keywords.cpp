@@ -7,6 +7,7 @@
 #include "engine/keyword_index.h"
 #include "engine/line_text.h"
 #include "engine/vocabulary.h"
+#include "engine/walk_observer.h"
 
 namespace cellprint {
 namespace {
@@ -20,8 +21,30 @@ void setCellText(std::string& text, std::string_view value) {
   text.append(value);
 }
 
-void setColour(Colour& field, std::string_view value) {
-  if (auto colour = colourByName(value)) field = *colour;
+// A value outside its vocabulary changes nothing; a check is told of it.
+void unknownWord(WalkContext& c, std::string_view keyword, std::string_view value) {
+  if (c.observer) [[unlikely]]
+    c.observer->unknownWord(c, keyword, value);
+}
+
+void setColour(WalkContext& c, std::string_view keyword, Colour& field, std::string_view value) {
+  if (auto colour = colourByName(value)) {
+    field = *colour;
+  } else {
+    unknownWord(c, keyword, value);
+  }
+}
+
+void setFontName(WalkContext& c, std::string_view value) {
+  st(c).FontName = c.decoder.decode(value);
+  if (c.observer) [[unlikely]]
+    c.observer->fontNamed(c, st(c).FontName);
+}
+
+void setText(WalkContext& c, std::string_view value, bool framed) {
+  st(c).FramedMode = framed;
+  setCellText(st(c).CellText, value);
+  c.textLine = c.lineNumber;
 }
 
 // In the order in which a line is tested. "Text" is tested after
@@ -37,13 +60,17 @@ constexpr std::array<KeywordEntry, 23> kKeywords{{
     {"NoTransparent", false, [](WalkContext& c, std::string_view) { st(c).ImageTransparent = false; }},
     {"FontNameGlobal", false,
      [](WalkContext& c, std::string_view v) {
-       st(c).FontName = c.decoder.decode(v);
+       setFontName(c, v);
        st(c).GlobalFontName = st(c).FontName;
      }},
-    {"FontNameLocal", false, [](WalkContext& c, std::string_view v) { st(c).FontName = c.decoder.decode(v); }},
+    {"FontNameLocal", false, [](WalkContext& c, std::string_view v) { setFontName(c, v); }},
     {"Align", false,
      [](WalkContext& c, std::string_view v) {
-       if (auto mode = alignMode(v)) st(c).AlignMode = *mode;
+       if (auto mode = alignMode(v)) {
+         st(c).AlignMode = *mode;
+       } else {
+         unknownWord(c, "Align", v);
+       }
      }},
     {"PenSizeGlobal", false,
      [](WalkContext& c, std::string_view v) {
@@ -55,23 +82,20 @@ constexpr std::array<KeywordEntry, 23> kKeywords{{
     {"Width", false, [](WalkContext& c, std::string_view v) { setCellWidth(c, v); }},
     {"Height", false, [](WalkContext& c, std::string_view v) { setCellHeight(c, v); }},
     {"NextString", true, [](WalkContext& c, std::string_view) { st(c).RowEnds = true; }},
-    {"PenColor", false, [](WalkContext& c, std::string_view v) { setColour(st(c).CellPenColor, v); }},
-    {"FontColor", false, [](WalkContext& c, std::string_view v) { setColour(st(c).CellFontColor, v); }},
-    {"BrushColor", false, [](WalkContext& c, std::string_view v) { setColour(st(c).CellBrushColor, v); }},
+    {"PenColor", false, [](WalkContext& c, std::string_view v) { setColour(c, "PenColor", st(c).CellPenColor, v); }},
+    {"FontColor", false, [](WalkContext& c, std::string_view v) { setColour(c, "FontColor", st(c).CellFontColor, v); }},
+    {"BrushColor", false,
+     [](WalkContext& c, std::string_view v) { setColour(c, "BrushColor", st(c).CellBrushColor, v); }},
     {"FontStyle", false,
      [](WalkContext& c, std::string_view v) {
-       if (auto code = fontStyleCode(v)) st(c).FontStyleCode = *code;
+       if (auto code = fontStyleCode(v)) {
+         st(c).FontStyleCode = *code;
+       } else {
+         unknownWord(c, "FontStyle", v);
+       }
      }},
-    {"Text", false,
-     [](WalkContext& c, std::string_view v) {
-       st(c).FramedMode = false;
-       setCellText(st(c).CellText, v);
-     }},
-    {"FramedText", false,
-     [](WalkContext& c, std::string_view v) {
-       st(c).FramedMode = true;
-       setCellText(st(c).CellText, v);
-     }},
+    {"Text", false, [](WalkContext& c, std::string_view v) { setText(c, v, false); }},
+    {"FramedText", false, [](WalkContext& c, std::string_view v) { setText(c, v, true); }},
     {"ShowFrame", false, [](WalkContext& c, std::string_view) { st(c).DrawFrame = true; }},
     {"ImageDraw", false, [](WalkContext& c, std::string_view v) { setPendingImage(c, v, kImageDraw); }},
     {"ImageStretch", false, [](WalkContext& c, std::string_view v) { setPendingImage(c, v, kImageStretch); }},
@@ -101,6 +125,12 @@ bool dispatchCommand(WalkContext& context, std::string_view line) {
     return true;
   }
   return dispatchAnyLine(context, line);
+}
+
+std::vector<std::string_view> keywordWords() {
+  std::vector<std::string_view> words;
+  for (const KeywordEntry& entry : kKeywords) words.push_back(entry.word);
+  return words;
 }
 
 std::string_view findKeyword(std::string_view line) {

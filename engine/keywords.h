@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string_view>
+#include <vector>
 
 #include "engine/walk_context.h"
 
@@ -13,5 +14,9 @@ bool dispatchCommand(WalkContext& context, std::string_view line);
 // The keyword that dispatchCommand takes the line for, or an empty view when
 // the line is no command.
 std::string_view findKeyword(std::string_view line);
+
+// The keywords of commands inside a report, in the order lines are tested
+// against them ("BeginReport" and "EndReport" are not among them).
+std::vector<std::string_view> keywordWords();
 
 }  // namespace cellprint

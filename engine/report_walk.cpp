@@ -26,7 +26,7 @@ bool prepareOverlong(WalkContext& context, const ScriptLine& line, std::size_t l
   }
   if (context.state.ReportBegun > 0 && !findKeyword(line.text).empty()) {
     throw ReportError(QStringLiteral("line is longer than %1 bytes, too long for a command").arg(limit),
-                      context.place());
+                      context.place(), Failure::LineTooLong);
   }
   return false;
 }
@@ -45,8 +45,45 @@ inline bool walkLine(WalkContext& context, std::string_view text) {
   return !context.stopped;
 }
 
+// A line of a walk with an observer, which sees every line: the failure of
+// its command, a line that is no command, a line outside the report. The
+// walk goes on after a failure and after "EndReport"; false when a pass's
+// hook stopped it.
+bool observeLine(WalkContext& context, std::string_view text, const ScriptLine* overlong, std::size_t limit,
+                 bool& ended) {
+  WalkObserver& observer = *context.observer;
+  InterpreterState& state = context.state;
+  try {
+    // After "EndReport" nothing fails: the print never reads that far.
+    if (overlong && !ended && !prepareOverlong(context, *overlong, limit, text)) {
+      if (state.ReportBegun > 0) observer.notACommand(context, trimLine(text));
+      return true;
+    }
+    text = trimLine(text);
+    if (ended) {
+      if (!text.empty()) observer.outsideReport(context, text, true);
+    } else if (text == kEndReport) {
+      ended = true;
+    } else if (text == kBeginReport) {
+      ++state.ReportBegun;
+      context.hooks.reportBegin(state);
+    } else if (state.ReportBegun > 0) {
+      if (!dispatchCommand(context, text) && !text.empty()) observer.notACommand(context, text);
+    } else if (!text.empty()) {
+      observer.outsideReport(context, text, false);
+    }
+  } catch (ReportError& error) {
+    if (error.place().empty() && error.failure() != Failure::Output) error.setPlace(context.place());
+    observer.lineFailed(context, error);
+  }
+  return !context.stopped;
+}
+
+// Walks the lines until the walk stops; Observed walks them with the observer.
+template <bool Observed>
 void walkLines(ScriptReader& reader, WalkContext& context) {
   ScriptLine line;
+  [[maybe_unused]] bool ended = false;
   for (;;) {
     // Most lines come many at a time; the others one by one.
     const std::span<const std::string_view> lines = reader.nextLines();
@@ -55,7 +92,11 @@ void walkLines(ScriptReader& reader, WalkContext& context) {
       for (std::string_view text : lines) {
         context.lineNumber = ++number;
         context.lineBegin = text.data();
-        if (!walkLine(context, text)) return;
+        if constexpr (Observed) {
+          if (!observeLine(context, text, nullptr, 0, ended)) return;
+        } else {
+          if (!walkLine(context, text)) return;
+        }
       }
       continue;
     }
@@ -63,8 +104,12 @@ void walkLines(ScriptReader& reader, WalkContext& context) {
     context.lineNumber = line.number;
     context.lineBegin = line.overlong ? nullptr : line.text.data();
     std::string_view text = line.text;
-    if (line.overlong && !prepareOverlong(context, line, reader.maxLineBytes(), text)) continue;
-    if (!walkLine(context, text)) return;
+    if constexpr (Observed) {
+      if (!observeLine(context, text, line.overlong ? &line : nullptr, reader.maxLineBytes(), ended)) return;
+    } else {
+      if (line.overlong && !prepareOverlong(context, line, reader.maxLineBytes(), text)) continue;
+      if (!walkLine(context, text)) return;
+    }
   }
 }
 
@@ -82,7 +127,7 @@ void takeInitialSettings(InterpreterState& s) {
 [[gnu::noinline]] std::int32_t integerValueAnyForm(WalkContext& context, std::string_view value) {
   if (auto number = strToIntAnyForm(value)) return *number;
   throw ReportError(QStringLiteral("'%1' is not a valid integer value").arg(context.decoder.decode(value)),
-                    context.place());
+                    context.place(), Failure::BadInteger);
 }
 
 }  // namespace
@@ -124,12 +169,20 @@ void runWalkOver(std::unique_ptr<ByteSource> source, const ScriptSource& script,
   WalkContext context{state, hooks, environment, decoder, script.path};
   context.reader = &reader;
   context.recorder = plan.recorder;
+  context.observer = plan.observer;
   if (plan.recorder) plan.recorder->walkBegun(script, reader.source().stamp(), reader.hadUtf8Bom());
   try {
-    walkLines(reader, context);
+    if (plan.observer) {
+      walkLines<true>(reader, context);
+    } else {
+      walkLines<false>(reader, context);
+    }
   } catch (ReportError& error) {
-    // Failures of the platform (a bitmap that does not load) belong to the line too.
-    if (error.place().empty() && context.lineNumber > 0) error.setPlace(context.place());
+    // Failures of the platform (a bitmap that does not load) belong to the
+    // line too; those of the printer or output file belong to no line.
+    if (error.place().empty() && context.lineNumber > 0 && error.failure() != Failure::Output) {
+      error.setPlace(context.place());
+    }
     throw;
   }
   if (plan.recorder) plan.recorder->walkEnded(reader.source().stamp());

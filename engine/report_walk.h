@@ -6,6 +6,7 @@
 #include "engine/page_starts.h"
 #include "engine/pass_hooks.h"
 #include "engine/script_source.h"
+#include "engine/walk_observer.h"
 #include "surface/byte_source.h"
 #include "surface/pass_environment.h"
 
@@ -25,6 +26,9 @@ struct WalkPlan {
   const PageStart* from = nullptr;
   // Told of every cell and page break, to find the page starts.
   PageStartRecorder* recorder = nullptr;
+  // Told of every line a check looks at; the walk then reads the whole
+  // script, past failing lines and "EndReport".
+  WalkObserver* observer = nullptr;
 };
 
 // The line at a page start is no longer "BeginCell": the script changed

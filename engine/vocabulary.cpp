@@ -7,6 +7,13 @@ namespace cellprint {
 namespace {
 
 template <typename T, std::size_t N>
+std::vector<std::string_view> wordsOf(const std::array<std::pair<std::string_view, T>, N>& table) {
+  std::vector<std::string_view> words;
+  for (const auto& entry : table) words.push_back(entry.first);
+  return words;
+}
+
+template <typename T, std::size_t N>
 std::optional<T> lookUp(const std::array<std::pair<std::string_view, T>, N>& table, std::string_view word) {
   for (const auto& [name, value] : table) {
     if (name == word) return value;
@@ -96,5 +103,9 @@ FontStyleSet fontStyleSet(int code) {
 }
 
 std::optional<int> alignMode(std::string_view word) { return lookUp(kAlignWords, word); }
+
+std::vector<std::string_view> colourNames() { return wordsOf(kColours); }
+std::vector<std::string_view> fontStyleWords() { return wordsOf(kStyleWords); }
+std::vector<std::string_view> alignWords() { return wordsOf(kAlignWords); }
 
 }  // namespace cellprint

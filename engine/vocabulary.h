@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "surface/colour.h"
 
@@ -19,6 +20,11 @@ FontStyleSet fontStyleSet(int code);
 
 // Alignment mode 1 to 9 of an "Align" word (0 means no "Align" line).
 std::optional<int> alignMode(std::string_view word);
+
+// The words of each vocabulary, in the order they are looked up.
+std::vector<std::string_view> colourNames();
+std::vector<std::string_view> fontStyleWords();
+std::vector<std::string_view> alignWords();
 
 enum AlignModeNumber : int {
   kAlignNone = 0,

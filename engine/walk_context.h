@@ -12,6 +12,7 @@ namespace cellprint {
 
 class PageStartRecorder;
 class ScriptReader;
+class WalkObserver;
 
 // Everything a command handler reaches while the walk runs.
 struct WalkContext {
@@ -27,6 +28,8 @@ struct WalkContext {
   bool stopped = false;
   const ScriptReader* reader = nullptr;
   PageStartRecorder* recorder = nullptr;  // told of cells and page breaks when the walk records page starts
+  WalkObserver* observer = nullptr;       // told of what a check looks at; the walk then never stops early
+  long textLine = 0;                      // the line of the cell's "Text" or "FramedText"
 
   Place place() const { return Place{fileName, lineNumber}; }
 };

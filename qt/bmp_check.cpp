@@ -14,7 +14,7 @@
 namespace cellprint {
 namespace {
 
-[[noreturn]] void refuse() { throw ReportError(QStringLiteral("Bitmap image is not valid")); }
+[[noreturn]] void refuse() { throw ReportError(QStringLiteral("Bitmap image is not valid"), Failure::PictureNotValid); }
 
 constexpr std::int64_t kFileHeaderSize = 14;
 
@@ -325,9 +325,10 @@ CheckedBmp checkBmp(QIODevice& device) {
 CheckedBmp checkBmpFile(const QString& path) {
   const int fd = openForReading(path);
   QFile file;
-  if (fd < 0 || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-    if (fd >= 0) ::close(fd);
-    throw ReportError(QStringLiteral("Cannot open file %1").arg(path));
+  if (fd < 0) throw ReportError(cannotOpenMessage(path, errno), Failure::CannotRead);
+  if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+    ::close(fd);
+    throw ReportError(QStringLiteral("Cannot open file %1: %2").arg(path, file.errorString()), Failure::CannotRead);
   }
   return checkBmp(file);
 }

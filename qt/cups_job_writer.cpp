@@ -6,7 +6,7 @@ namespace cellprint {
 
 QPainter& CupsJobWriter::begin(std::shared_ptr<CupsDestination> destination, const QPageLayout& sheet, int dpi,
                                const CupsOptions& options) {
-  if (job_) throw ReportError(QStringLiteral("Printing in progress"));
+  if (job_) throw ReportError(QStringLiteral("Printing in progress"), Failure::Output);
   lastJob_.reset();
   const QString name = destination->name();
   auto job = std::make_unique<CupsPrintJob>(std::move(destination), title_, options);
@@ -19,7 +19,7 @@ QPainter& CupsJobWriter::begin(std::shared_ptr<CupsDestination> destination, con
   auto painter = std::make_unique<QPainter>();
   if (!painter->begin(pdf.get())) {
     job->cancel();
-    throw ReportError(QStringLiteral("Printer '%1' cannot begin a print job").arg(name));
+    throw ReportError(QStringLiteral("Printer '%1' cannot begin a print job").arg(name), Failure::Output);
   }
   job_ = std::move(job);
   pdf_ = std::move(pdf);

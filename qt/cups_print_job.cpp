@@ -64,7 +64,8 @@ CupsPrintJob::CupsPrintJob(std::shared_ptr<CupsDestination> destination, const Q
                             CUPS_FORMAT_PDF, 0, nullptr, 1) != HTTP_STATUS_CONTINUE) {
     const QString reason = QString::fromUtf8(cupsLastErrorString());
     cancel();
-    throw ReportError(QStringLiteral("Printer '%1' did not take the print job: %2").arg(destination_->name(), reason));
+    throw ReportError(QStringLiteral("Printer '%1' did not take the print job: %2").arg(destination_->name(), reason),
+                      Failure::Output);
   }
   open_ = true;
   document_ = std::make_unique<Document>(http_);
@@ -108,7 +109,7 @@ void CupsPrintJob::refused(const QString& what) {
     httpClose(http_);
     http_ = nullptr;
   }
-  throw ReportError(QStringLiteral("Printer '%1' %2: %3").arg(destination_->name(), what, reason));
+  throw ReportError(QStringLiteral("Printer '%1' %2: %3").arg(destination_->name(), what, reason), Failure::Output);
 }
 
 QIODevice& CupsPrintJob::document() { return *document_; }
@@ -122,7 +123,8 @@ void CupsPrintJob::finish() {
   if (!written || status > IPP_STATUS_OK_CONFLICTING) {
     const QString reason = written ? QString::fromUtf8(cupsLastErrorString()) : writeError;
     cancel();
-    throw ReportError(QStringLiteral("Printer '%1' did not take the print job: %2").arg(destination_->name(), reason));
+    throw ReportError(QStringLiteral("Printer '%1' did not take the print job: %2").arg(destination_->name(), reason),
+                      Failure::Output);
   }
 }
 

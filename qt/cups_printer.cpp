@@ -15,7 +15,7 @@ void CupsPrinter::newPage() {
   if (!jobs_.open()) return;
   if (!jobs_.newPage()) {
     abortDoc();
-    throw ReportError(QStringLiteral("Printer '%1' cannot begin a new page").arg(name()));
+    throw ReportError(QStringLiteral("Printer '%1' cannot begin a new page").arg(name()), Failure::Output);
   }
 }
 

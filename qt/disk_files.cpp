@@ -4,8 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -44,8 +46,7 @@ class FileSource final : public ByteSource {
       ssize_t n = ::read(fd_, buffer, size);
       if (n >= 0) return static_cast<std::size_t>(n);
       if (errno == EINTR) continue;
-      throw ReportError(
-          QStringLiteral("Cannot read file %1: %2").arg(path_, QString::fromLocal8Bit(std::strerror(errno))));
+      throw ReportError(QStringLiteral("Cannot read file %1: %2").arg(path_, systemReason(errno)), Failure::CannotRead);
     }
   }
 
@@ -56,15 +57,26 @@ class FileSource final : public ByteSource {
 
 }  // namespace
 
+QString systemReason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+
+QString cannotOpenMessage(const QString& path, int error) {
+  return QStringLiteral("Cannot open file %1: %2").arg(path, systemReason(error));
+}
+
 int openForReading(const QString& path) {
   const QByteArray native = QFile::encodeName(path);
-  if (native.isEmpty()) return -1;
+  if (native.isEmpty()) {
+    errno = ENOENT;
+    return -1;
+  }
   const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return -1;
   struct stat st {};
   const int flags = ::fcntl(fd, F_GETFL);
   if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode) || flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    const int error = S_ISDIR(st.st_mode) ? EISDIR : errno;
     ::close(fd);
+    errno = error;
     return -1;
   }
   return fd;
@@ -76,9 +88,34 @@ bool DiskFiles::fileExists(const QString& path) {
   return info.exists() && !info.isDir();
 }
 
+std::optional<QString> DiskFiles::otherCaseOf(const QString& path) {
+  if (path.isEmpty()) return std::nullopt;
+  const bool absolute = path.startsWith(QLatin1Char('/'));
+  QString found = absolute ? QStringLiteral("/") : QString();
+  const QStringList parts = path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+  for (qsizetype i = 0; i < parts.size(); ++i) {
+    const QString& part = parts[i];
+    const QString folder = found.isEmpty() ? QStringLiteral(".") : found;
+    QString name = part;
+    if (!QFileInfo::exists(QDir(folder).filePath(part))) {
+      const QStringList entries =
+          QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+      const auto match = std::find_if(entries.begin(), entries.end(), [&](const QString& entry) {
+        return entry.compare(part, Qt::CaseInsensitive) == 0;
+      });
+      if (match == entries.end()) return std::nullopt;
+      name = *match;
+    }
+    if (!found.isEmpty() && !found.endsWith(QLatin1Char('/'))) found += QLatin1Char('/');
+    found += name;
+  }
+  if (found == path || !fileExists(found)) return std::nullopt;
+  return found;
+}
+
 std::unique_ptr<ByteSource> DiskFiles::openScript(const QString& path) {
   const int fd = openForReading(path);
-  if (fd < 0) throw ReportError(QStringLiteral("Cannot open file %1").arg(path));
+  if (fd < 0) throw ReportError(cannotOpenMessage(path, errno), Failure::CannotRead);
   return std::make_unique<FileSource>(fd, path);
 }
 

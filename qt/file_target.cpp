@@ -12,7 +12,7 @@ namespace cellprint {
 namespace {
 
 [[noreturn]] void cannotWrite(const QString& path, const QString& reason) {
-  throw ReportError(QStringLiteral("Cannot write file %1: %2").arg(path, reason));
+  throw ReportError(QStringLiteral("Cannot write file %1: %2").arg(path, reason), Failure::Output);
 }
 
 }  // namespace
@@ -40,7 +40,7 @@ int FileTargetPrinter::pageWidth() const { return pagePixels().width(); }
 int FileTargetPrinter::pageHeight() const { return pagePixels().height(); }
 
 void FileTargetPrinter::beginDoc() {
-  if (jobOpen_) throw ReportError(QStringLiteral("Printing in progress"));
+  if (jobOpen_) throw ReportError(QStringLiteral("Printing in progress"), Failure::Output);
   canvas_.setResolution(dpi_);
   pages_ = 1;
   if (kind_ == Kind::Pdf) {

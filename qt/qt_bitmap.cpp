@@ -8,7 +8,9 @@
 
 namespace cellprint {
 
-std::unique_ptr<QtBitmap> loadQtBitmap(const QString& path, bool transparent) {
+namespace {
+
+std::unique_ptr<QtBitmap> decodeBitmap(const QString& path, bool transparent) {
   // Our own check reads the file and refuses what Qt's reader would decode
   // into pixels the file does not hold; Qt then decodes the very bytes that
   // were checked.
@@ -19,9 +21,23 @@ std::unique_ptr<QtBitmap> loadQtBitmap(const QString& path, bool transparent) {
   QImageReader reader(&buffer, "bmp");
   reader.setAutoTransform(false);
   QImage image;
-  if (!reader.read(&image)) throw ReportError(QStringLiteral("Bitmap image is not valid"));
+  if (!reader.read(&image)) throw ReportError(QStringLiteral("Bitmap image is not valid"), Failure::PictureNotValid);
   settleDecodedBmp(image, checked);
   return std::make_unique<QtBitmap>(std::move(image), transparent, checked.monochrome());
+}
+
+}  // namespace
+
+std::unique_ptr<QtBitmap> loadQtBitmap(const QString& path, bool transparent) {
+  try {
+    return decodeBitmap(path, transparent);
+  } catch (const ReportError& error) {
+    if (error.failure() != Failure::PictureNotValid) throw;
+    // The refusal names the picture, and what a picture must be: the script's
+    // line alone does not say which file failed when a cell names two.
+    throw ReportError(error.message() + QStringLiteral(": %1 (pictures must be BMP files)").arg(path),
+                      Failure::PictureNotValid);
+  }
 }
 
 }  // namespace cellprint

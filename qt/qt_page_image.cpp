@@ -36,7 +36,8 @@ const QImage& QtPageImage::finishedImage() {
 
 PageImage& QtPageImageMaker::make(int width, int height) {
   if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) {
-    throw ReportError(QStringLiteral("A page image of %1 x %2 pixels cannot be made").arg(width).arg(height));
+    throw ReportError(QStringLiteral("A page image of %1 x %2 pixels cannot be made").arg(width).arg(height),
+                      Failure::Output);
   }
   image_.reset();  // the old image goes before the new one is made
   image_ = std::make_unique<QtPageImage>(width, height, screenDpi_);

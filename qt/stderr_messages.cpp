@@ -8,8 +8,12 @@ void writeLine(std::FILE* stream, const QString& text) {
   std::fflush(stream);
 }
 
+QString stderrText(const QString& text, const Place& place) {
+  return place.empty() ? QStringLiteral("cellprint: ") + text : placedText(text, place);
+}
+
 void StderrMessages::showMessage(const QString& text, const Place& place) {
-  writeLine(stderr, placedText(text, place));
+  writeLine(stderr, stderrText(text, place));
 }
 
 }  // namespace cellprint

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <memory>
+#include <optional>
 
 #include "surface/byte_source.h"
 
@@ -17,6 +18,12 @@ class FileSystem {
   // Opens a script for reading at once, so a file that cannot be opened
   // fails before any line is used: ReportError "Cannot open file PATH".
   virtual std::unique_ptr<ByteSource> openScript(const QString& path) = 0;
+  // An existing file whose path differs from this one in letter case alone,
+  // for advice on a picture that is not found; none when there is none.
+  virtual std::optional<QString> otherCaseOf(const QString& path) {
+    (void)path;
+    return std::nullopt;
+  }
 };
 
 }  // namespace cellprint

@@ -20,6 +20,10 @@ namespace cellprint::test {
 namespace {
 
 const QString kNotValid = QStringLiteral("Bitmap image is not valid");
+// The loader's refusal names the file.
+QString notValid(const QString& path) {
+  return kNotValid + QStringLiteral(": %1 (pictures must be BMP files)").arg(path);
+}
 
 // Rows of 24-bit pixels, bottom row first, each pixel (b, g, r) = (row, column, 0x40).
 QByteArray rows24(int width, int height) {
@@ -96,7 +100,7 @@ class RefusedFile : public ::testing::TestWithParam<Mutation> {};
 
 TEST_P(RefusedFile, IsNotAValidBitmap) {
   const QString path = writeTempFile(GetParam().file());
-  EXPECT_EQ(loadTwiceAndCompare(path).error, kNotValid);
+  EXPECT_EQ(loadTwiceAndCompare(path).error, notValid(path));
 }
 
 // Each case changes one thing in a picture that loads (see the test below).
@@ -547,14 +551,16 @@ TEST(BoundedRead, ReadsNoMoreThanTheHeaderImplies) {
   EXPECT_EQ(checked.bytes.size(), header + 300 * 50);
 }
 
-TEST(BoundedRead, DeviceFilesAreRefused) { EXPECT_EQ(loadOutcome(QStringLiteral("/dev/zero")).error, kNotValid); }
+TEST(BoundedRead, DeviceFilesAreRefused) {
+  EXPECT_EQ(loadOutcome(QStringLiteral("/dev/zero")).error, notValid(QStringLiteral("/dev/zero")));
+}
 
 TEST(OpenFailure, DirectoriesAndMissingFilesCannotBeOpened) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
-  for (const QString& path : {dir.path(), dir.filePath(QStringLiteral("missing.bmp"))}) {
-    EXPECT_EQ(loadOutcome(path).error, QStringLiteral("Cannot open file %1").arg(path));
-  }
+  EXPECT_EQ(loadOutcome(dir.path()).error, QStringLiteral("Cannot open file %1: Is a directory").arg(dir.path()));
+  const QString missing = dir.filePath(QStringLiteral("missing.bmp"));
+  EXPECT_EQ(loadOutcome(missing).error, QStringLiteral("Cannot open file %1: No such file or directory").arg(missing));
 }
 
 }  // namespace

@@ -12,7 +12,10 @@
 namespace cellprint::test {
 namespace {
 
-const QString kNotValid = QStringLiteral("Bitmap image is not valid");
+// The loader's refusal names the file.
+QString notValid(const QString& path) {
+  return QStringLiteral("Bitmap image is not valid: %1 (pictures must be BMP files)").arg(path);
+}
 
 QString suiteFile(const QString& name) { return QStringLiteral(CELLPRINT_BMPSUITE_DIR "/") + name; }
 
@@ -165,7 +168,7 @@ TEST(BadSuiteFiles, LoadTheSameEveryTimeOrAreRefused) {
   for (const QString& path : files) {
     const LoadOutcome outcome = loadTwiceAndCompare(path);
     if (!outcome.error.isEmpty()) {
-      EXPECT_EQ(outcome.error, kNotValid) << path.toStdString();
+      EXPECT_EQ(outcome.error, notValid(path)) << path.toStdString();
     }
   }
 }
@@ -176,7 +179,7 @@ TEST(QuestionableSuiteFiles, LoadTheSameEveryTimeOrAreRefused) {
   for (const QString& path : files) {
     const LoadOutcome outcome = loadTwiceAndCompare(path);
     if (!outcome.error.isEmpty()) {
-      EXPECT_EQ(outcome.error, kNotValid) << path.toStdString();
+      EXPECT_EQ(outcome.error, notValid(path)) << path.toStdString();
     }
   }
 }
@@ -188,7 +191,7 @@ TEST(BadSuiteFiles, DangerousFilesAreRefused) {
         "b/badrle4ter.bmp", "b/rletopdown.bmp", "crafted/offbits-beyond-eof-64x64-24bpp.bmp",
         "crafted/negheight-8192x-4096-32bpp-tinybody.bmp", "crafted/huge-60000x60000-32bpp.bmp",
         "crafted/png-renamed.bmp", "crafted/zero-size.bmp"}) {
-    EXPECT_EQ(loadOutcome(suiteFile(file)).error, kNotValid) << file;
+    EXPECT_EQ(loadOutcome(suiteFile(file)).error, notValid(suiteFile(file))) << file;
   }
 }
 

@@ -164,10 +164,9 @@ on_small_disk() {
 }
 
 # disk_full_message TEXT NAME: TEXT is the one line that says NAME could not
-# be written to a full disk, after the script's place when a page break met it.
+# be written to a full disk: the output's fault, never a script line's.
 disk_full_message() {
-  local expected="Cannot write file $2: No space left on device"
-  [ "$1" = "$expected" ] || { [[ "$1" =~ ^report\.txt:[0-9]+:\ (.*)$ ]] && [ "${BASH_REMATCH[1]}" = "$expected" ]; }
+  [ "$1" = "cellprint: Cannot write file $2: No space left on device" ]
 }
 
 # The disk fills up while the output is written: the earlier file of its

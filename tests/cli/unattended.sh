@@ -77,7 +77,7 @@ a_value_is_also_an_option() {
 
 landscape_before_the_file_counts_nothing_yet() {
   run -o L -f forty-rows.txt -p --pdf out.pdf
-  expect status "$status" 0 && expect message "$err" "Пока не задан файл" && expect pages "$(pages out.pdf)" 4 &&
+  expect status "$status" 0 && expect message "$err" "cellprint: Пока не задан файл" && expect pages "$(pages out.pdf)" 4 &&
     expect paper "$(pdfinfo out.pdf | grep -c '842 x 595')" 1
 }
 
@@ -95,7 +95,7 @@ portrait_alone_runs_no_count() {
 
 landscape_then_portrait() {
   run -o L -o P -f forty-rows.txt -p --pdf out.pdf
-  expect status "$status" 0 && expect messages "$err" $'Пока не задан файл\nПока не задан файл' &&
+  expect status "$status" 0 && expect messages "$err" $'cellprint: Пока не задан файл\ncellprint: Пока не задан файл' &&
     expect pages "$(pages out.pdf)" 3
 }
 

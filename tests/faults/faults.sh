@@ -180,7 +180,7 @@ script_vanishes_between_the_count_and_the_print() {
     check "the run was still going after the deletion" [ "$counting" = yes ] &&
     check "exit status 1 (was $status)" [ "$status" = 1 ] &&
     check "the count, then the print's failure (was '$err')" \
-      [ "$err" = $'report.txt:3: Не найден графический файл missing.bmp\nCannot open file report.txt' ] &&
+      [ "$err" = $'report.txt:3: Не найден графический файл missing.bmp\ncellprint: Cannot open file report.txt: No such file or directory' ] &&
     check "nothing was printed" [ ! -e out.pdf ]
 }
 

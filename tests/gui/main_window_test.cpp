@@ -851,7 +851,8 @@ class MainWindowTest : public QObject {
     pdf.window.chooseScript();
     QVERIFY(!typingInWindow.refused);
     QCOMPARE(pdf.window.scriptPath(), missing);
-    QCOMPARE(dialogs.messages, QStringList({QStringLiteral("Cannot open file %1").arg(missing)}));
+    QCOMPARE(dialogs.messages,
+             QStringList({QStringLiteral("Cannot open file %1: No such file or directory").arg(missing)}));
   }
 
   void droppedScriptIsChosenAndCounted() {

@@ -306,10 +306,11 @@ for row in "${rows[@]}"; do
     prefix=${line%% /*} pattern=${line#"$prefix" }
     for file in $pattern; do
       [ -n "${named[$prefix $file]:-}" ] && continue
-      check_case "$prefix ${file#"$bmp_suite"/} ($output)" "$prefix $file" "$output" "$exit" "$pages" "$err" "$more"
+      check_case "$prefix ${file#"$bmp_suite"/} ($output)" "$prefix $file" "$output" "$exit" "$pages" \
+        "${err//\$PICTURE/$file}" "$more"
     done
   else
-    check_case "${line//$bmp_suite\//} ($output)" "$line" "$output" "$exit" "$pages" "$err" "$more"
+    check_case "${line//$bmp_suite\//} ($output)" "$line" "$output" "$exit" "$pages" "${err//\$PICTURE/${line#* }}" "$more"
   fi
 done
 

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+#include <string_view>
+
+namespace cellprint {
+
+struct WalkContext;
+class ReportError;
+
+// Told of what a check of a script looks at while the walk runs. A walk with
+// an observer does not stop at a failing line (the observer is told, and the
+// walk goes on with the next line and the state as it was) nor at
+// "EndReport" (the lines after it are shown to the observer too).
+class WalkObserver {
+ public:
+  virtual ~WalkObserver() = default;
+  // A line whose command failed.
+  virtual void lineFailed(const WalkContext&, const ReportError&) = 0;
+  // A line of the report that is no command, trimmed and not empty.
+  virtual void notACommand(const WalkContext&, std::string_view line) = 0;
+  // A trimmed line before the first "BeginReport" or after "EndReport",
+  // where even a command does nothing.
+  virtual void outsideReport(const WalkContext&, std::string_view line, bool afterEnd) = 0;
+  // A value that is no word of its command's vocabulary, so the command
+  // changes nothing.
+  virtual void unknownWord(const WalkContext&, std::string_view keyword, std::string_view word) = 0;
+  // A font name given by "FontNameGlobal" or "FontNameLocal".
+  virtual void fontNamed(const WalkContext&, const QString& name) = 0;
+  // A picture named at this line that is not there: the cell goes without it.
+  virtual void pictureMissing(const WalkContext&, const QString& path) = 0;
+  // At "EndCell", after the page-fit step and before the cell is output.
+  virtual void cellReady(const WalkContext&) = 0;
+};
+
+}  // namespace cellprint

@@ -1,0 +1,382 @@
+#include "passes/check_pass.h"
+
+#include <QHash>
+#include <QSet>
+#include <algorithm>
+#include <array>
+#include <climits>
+#include <utility>
+
+#include "engine/keywords.h"
+#include "engine/line_text.h"
+#include "engine/near_word.h"
+#include "engine/report_walk.h"
+#include "engine/vocabulary.h"
+#include "engine/walk_context.h"
+#include "passes/picture_advice.h"
+#include "passes/text_fit.h"
+#include "surface/canvas_settings.h"
+#include "surface/report_error.h"
+
+namespace cellprint {
+namespace {
+
+constexpr std::string_view kBeginReport = "BeginReport";
+constexpr std::string_view kEndReport = "EndReport";
+
+QString latin(std::string_view word) { return QString::fromLatin1(word.data(), static_cast<qsizetype>(word.size())); }
+
+QString codeOf(Failure failure) {
+  switch (failure) {
+    case Failure::BadInteger: return QStringLiteral("bad-integer");
+    case Failure::MillimetresTooLarge: return QStringLiteral("mm-too-large");
+    case Failure::LineTooLong: return QStringLiteral("line-too-long");
+    case Failure::CannotRead: return QStringLiteral("cannot-read");
+    case Failure::PictureNotValid: return QStringLiteral("picture-not-valid");
+    case Failure::Output:
+    case Failure::Other: break;
+  }
+  return QStringLiteral("failed");
+}
+
+// Every word a line of the report can begin with.
+const std::vector<std::string_view>& commandWords() {
+  static const std::vector<std::string_view> words = [] {
+    std::vector<std::string_view> all = keywordWords();
+    all.push_back(kBeginReport);
+    all.push_back(kEndReport);
+    return all;
+  }();
+  return words;
+}
+
+std::string_view firstWord(std::string_view line) {
+  const auto end = std::find_if(line.begin(), line.end(), [](char c) { return isTrimmable(c); });
+  return line.substr(0, static_cast<std::size_t>(end - line.begin()));
+}
+
+// Text measured as the print measures it, with the answers kept: generated
+// reports repeat their texts, and most texts are narrow enough for their
+// cells by the sum of their letters' widths alone.
+class CellTextMeasure final : public FitMeasure {
+ public:
+  explicit CellTextMeasure(Canvas& canvas) : canvas_(canvas) {}
+
+  void useFont(const QString& name, int size, FontStyleSet style) {
+    if (font_ && font_->size == size && font_->style == style &&
+        (font_->name.isSharedWith(name) || font_->name == name)) {
+      return;
+    }
+    const QString key = QStringLiteral("%1\x1f%2\x1f%3").arg(name).arg(size).arg(style);
+    auto found = fonts_.find(key);
+    if (found == fonts_.end()) {
+      if (fonts_.size() >= kMaxFonts) fonts_.clear();
+      Font font;
+      font.name = name;
+      font.size = size;
+      font.style = style;
+      font.advances.fill(-1);
+      found = fonts_.insert(key, font);
+    }
+    font_ = &*found;
+    canvas_.setFontName(name);
+    canvas_.setFontSize(size);
+    canvas_.setFontStyle(style);
+  }
+
+  int textWidth(const QString& text) override {
+    if (text.size() == 1 && text[0].unicode() < kQuickLetters) return advance(text[0]);
+    auto found = font_->widths.constFind(text);
+    if (found != font_->widths.cend()) return *found;
+    if (font_->widths.size() >= kMaxKept) font_->widths.clear();
+    const int width = canvas_.textWidth(text);
+    font_->widths.insert(text, width);
+    return width;
+  }
+
+  // Every text of a font has the font's height.
+  int textHeight(const QString& text) override {
+    if (font_->height < 0) font_->height = canvas_.textHeight(text);
+    return font_->height;
+  }
+
+  // The letters' advances summed, with room for kerning and rounding;
+  // INT_MAX for a text with letters beyond the alphabets every font here has.
+  int widthBound(const QString& text) override {
+    std::int64_t sum = 0;
+    for (QChar c : text) {
+      if (c.unicode() >= kQuickLetters) return INT_MAX;
+      sum += advance(c);
+    }
+    const std::int64_t bound = sum + sum / 16 + text.size();
+    return bound > INT_MAX ? INT_MAX : static_cast<int>(bound);
+  }
+
+  WrappedText wrapped(const QString& text, int width) override {
+    const std::pair<int, QString> key{width, text};
+    auto found = font_->wraps.constFind(key);
+    if (found != font_->wraps.cend()) return *found;
+    if (font_->wraps.size() >= kMaxKept) font_->wraps.clear();
+    const WrappedText result = wrapText(*this, text, width);
+    font_->wraps.insert(key, result);
+    return result;
+  }
+
+ private:
+  static constexpr char16_t kQuickLetters = 0x500;  // Latin, Greek and Cyrillic
+
+  // A letter's advance alone, below kQuickLetters.
+  int advance(QChar c) {
+    int& advance = font_->advances[c.unicode()];
+    if (advance < 0) advance = canvas_.textWidth(QString(c));
+    return advance;
+  }
+  static constexpr qsizetype kMaxKept = 4096;
+  static constexpr qsizetype kMaxFonts = 64;
+
+  struct Font {
+    QString name;
+    int size = 0;
+    FontStyleSet style = 0;
+    int height = -1;
+    std::array<int, kQuickLetters> advances{};
+    QHash<QString, int> widths;
+    QHash<std::pair<int, QString>, WrappedText> wraps;
+  };
+
+  Canvas& canvas_;
+  QHash<QString, Font> fonts_;
+  Font* font_ = nullptr;
+};
+
+// Draws nothing: cells only load their pictures, through the checker.
+class CheckHooks final : public PassHooks {
+ public:
+  Canvas* cellSurface(InterpreterState&) override { return nullptr; }
+};
+
+// Turns what the walk shows it into findings.
+class ScriptChecker final : public WalkObserver, public BitmapLoader {
+ public:
+  ScriptChecker(const Printer& printer, PassEnvironment environment, CheckTools tools)
+      : printer_(printer), environment_(environment), tools_(tools), measure_(tools.measure) {}
+
+  CheckResult& result() { return result_; }
+  // The style of the printer's canvas, in which the first cell is drawn.
+  void setStartStyle(FontStyleSet style) { canvasStyle_ = style; }
+
+  void add(long line, Severity severity, const QString& code, const QString& message) {
+    if (severity == Severity::Error) {
+      ++result_.errors;
+    } else {
+      ++result_.warnings;
+    }
+    if (result_.findings.size() >= CheckResult::kMaxKeptFindings) {
+      ++result_.leftOut;
+      return;
+    }
+    result_.findings.push_back(Finding{line, severity, code, message});
+  }
+
+  void lineFailed(const WalkContext& context, const ReportError& error) override {
+    add(error.place().empty() ? context.lineNumber : error.place().line, Severity::Error, codeOf(error.failure()),
+        error.message());
+  }
+
+  void notACommand(const WalkContext& context, std::string_view line) override {
+    const std::string_view word = firstWord(line);
+    const std::vector<std::string_view>& words = commandWords();
+    if (std::find(words.begin(), words.end(), word) != words.end()) {
+      // Only a word that stands alone can be a keyword and still no command.
+      add(context.lineNumber, Severity::Warning, QStringLiteral("not-a-command"),
+          QStringLiteral("not a command; %1 must stand alone on its line").arg(latin(word)));
+      return;
+    }
+    if (const auto near = nearWord(word, words)) {
+      add(context.lineNumber, Severity::Warning, QStringLiteral("not-a-command"),
+          QStringLiteral("not a command; did you mean %1?").arg(latin(*near)));
+    }
+  }
+
+  void outsideReport(const WalkContext& context, std::string_view line, bool afterEnd) override {
+    std::string_view keyword = findKeyword(line);
+    if (afterEnd && line == kBeginReport) keyword = kBeginReport;
+    if (!keyword.empty()) {
+      add(context.lineNumber, Severity::Warning, QStringLiteral("outside-report"),
+          QStringLiteral("%1 %2 does nothing")
+              .arg(latin(keyword),
+                   afterEnd ? QStringLiteral("after EndReport") : QStringLiteral("before BeginReport")));
+      return;
+    }
+    if (afterEnd) return;
+    const std::array<std::string_view, 1> begin{kBeginReport};
+    if (const auto near = nearWord(firstWord(line), begin)) {
+      add(context.lineNumber, Severity::Warning, QStringLiteral("not-a-command"),
+          QStringLiteral("not a command; did you mean %1?").arg(latin(*near)));
+    }
+  }
+
+  void unknownWord(const WalkContext& context, std::string_view keyword, std::string_view word) override {
+    std::vector<std::string_view> words;
+    QString what;
+    if (keyword == "Align") {
+      words = alignWords();
+      what = QStringLiteral("an alignment word");
+    } else if (keyword == "FontStyle") {
+      words = fontStyleWords();
+      what = QStringLiteral("a font style");
+    } else {
+      words = colourNames();
+      what = QStringLiteral("a colour name");
+    }
+    QString message =
+        QStringLiteral("'%1' is not %2, so %3 changes nothing").arg(context.decoder.decode(word), what, latin(keyword));
+    if (const auto near = nearWord(word, words)) message += QStringLiteral("; did you mean %1?").arg(latin(*near));
+    add(context.lineNumber, Severity::Warning, QStringLiteral("unknown-word"), message);
+  }
+
+  void fontNamed(const WalkContext& context, const QString& name) override {
+    if (fontsAsked_.contains(name)) return;
+    if (fontsAsked_.size() < kMaxFontsAsked) fontsAsked_.insert(name);
+    if (const auto face = tools_.fonts.unlikeSubstitute(name)) {
+      add(context.lineNumber, Severity::Warning, QStringLiteral("font-substituted"),
+          QStringLiteral("font '%1' is not installed; its text is drawn in %2, with other letter widths")
+              .arg(name, *face));
+    }
+  }
+
+  void pictureMissing(const WalkContext& context, const QString& path) override {
+    const PictureAdvice advice = adviseMissingPicture(path, environment_.files);
+    add(context.lineNumber, Severity::Warning, advice.code, advice.message);
+  }
+
+  void cellReady(const WalkContext& context) override {
+    cellLine_ = context.lineNumber;
+    // Without a style of its own a cell is drawn in the canvas's style, which
+    // every cell's end sets back to none.
+    const FontStyleSet canvasStyle = std::exchange(canvasStyle_, 0);
+    const InterpreterState& s = context.state;
+    const std::int64_t right = std::int64_t{s.CursorX} + s.CellWidth;
+    if (right > printer_.pageWidth()) {
+      add(context.lineNumber, Severity::Warning, QStringLiteral("past-right-edge"),
+          QStringLiteral("the cell ends at %1 mm, past the right edge of the printable area at %2 mm")
+              .arg(millimetres(right, s.PixelsPerInchX), millimetres(printer_.pageWidth(), s.PixelsPerInchX)));
+    }
+    if (s.CellText.empty() || (s.FramedMode && s.AlignMode == kAlignNoFrameText)) return;
+    const QString text = context.decoder.decode(s.CellText);
+    const QString undrawable = tools_.fonts.undrawable(text);
+    if (!undrawable.isEmpty()) {
+      add(context.textLine, Severity::Warning, QStringLiteral("undrawable"),
+          QStringLiteral("no font on this system draws %1").arg(describeCharacters(undrawable)));
+    }
+    if (s.FramedMode) checkTextFits(context, text, canvasStyle);
+  }
+
+  // The checker's pictures: loaded as the print loads them, and a picture
+  // that does not load is an error of its cell, after which the walk goes on.
+  std::unique_ptr<Bitmap> loadBitmap(const QString& path, bool transparent) override {
+    try {
+      return environment_.bitmaps.loadBitmap(path, transparent);
+    } catch (const ReportError& error) {
+      add(cellLine_, Severity::Error, codeOf(error.failure()), error.message());
+      return nullptr;
+    }
+  }
+
+ private:
+  static constexpr qsizetype kMaxFontsAsked = 1024;
+
+  static QString millimetres(std::int64_t pixels, int pixelsPerInch) {
+    return QString::number(pixelsPerInch > 0 ? static_cast<double>(pixels) * 25.4 / pixelsPerInch : 0.0, 'f', 1);
+  }
+
+  // "'' (U+E000), '' (U+10FFFD)"
+  static QString describeCharacters(const QString& characters) {
+    QStringList parts;
+    for (const char32_t c : characters.toUcs4()) {
+      const QString shown = c < 0x20 || c == 0x7F ? QString() : QString::fromUcs4(&c, 1);
+      const QString code = QStringLiteral("%1").arg(static_cast<uint>(c), 4, 16, QLatin1Char('0')).toUpper();
+      parts << QStringLiteral("'%1' (U+%2)").arg(shown, code);
+    }
+    return parts.join(QStringLiteral(", "));
+  }
+
+  void checkTextFits(const WalkContext& context, const QString& text, FontStyleSet canvasStyle) {
+    const InterpreterState& s = context.state;
+    const FontStyleSet style = s.FontStyleCode != 0 ? fontStyleSet(s.FontStyleCode) : canvasStyle;
+    measure_.useFont(s.FontName, s.TextSize, style);
+    const auto cut = framedTextCut(s, measure_, text);
+    if (!cut) return;
+    const int across = s.PixelsPerInchX, down = s.PixelsPerInchY;
+    QString message;
+    switch (cut->kind) {
+      case TextCut::Kind::TooWide:
+        message = QStringLiteral("framed text is %1 mm wide, the cell's inside %2 mm: it is cut")
+                      .arg(millimetres(cut->needed, across), millimetres(cut->available, across));
+        break;
+      case TextCut::Kind::TooHigh:
+        message = QStringLiteral("framed text is %1 mm high, the cell's inside %2 mm: it is cut")
+                      .arg(millimetres(cut->needed, down), millimetres(cut->available, down));
+        break;
+      case TextCut::Kind::WordTooWide:
+        message = QStringLiteral("wrapped text has a line %1 mm wide, the cell's inside %2 mm: it is cut")
+                      .arg(millimetres(cut->needed, across), millimetres(cut->available, across));
+        break;
+      case TextCut::Kind::TooManyLines:
+        message = QStringLiteral("wrapped text needs %1 lines, %2 mm high, the cell's inside %3 mm: it is cut")
+                      .arg(cut->lines)
+                      .arg(millimetres(cut->needed, down), millimetres(cut->available, down));
+        break;
+    }
+    add(context.textLine, Severity::Warning, QStringLiteral("text-cut"), message);
+  }
+
+  const Printer& printer_;
+  PassEnvironment environment_;
+  CheckTools tools_;
+  CellTextMeasure measure_;
+  CheckResult result_;
+  QSet<QString> fontsAsked_;
+  long cellLine_ = 0;
+  FontStyleSet canvasStyle_ = 0;
+};
+
+// The print's messages go to the findings instead.
+class NoMessages final : public MessageSink {
+ public:
+  void showMessage(const QString&, const Place&) override {}
+};
+
+}  // namespace
+
+CheckResult checkScript(const ScriptSource& script, Printer& printer, PassEnvironment environment, CheckTools tools) {
+  ScriptChecker checker(printer, environment, tools);
+  NoMessages silence;
+  const PassEnvironment checking{environment.files, checker, silence};
+  InterpreterState state;
+  state.CurrentPage = 1;
+  state.PixelsPerInchX = printer.pixelsPerInchX();
+  state.PixelsPerInchY = printer.pixelsPerInchY();
+  state.PageHeight = printer.pageHeight();
+  // Cells take their first font and pen from the printer's canvas, as in the
+  // print. The walk needs no surface besides: colours are not checked.
+  const CanvasSettings start = CanvasSettings::of(printer.canvas());
+  state.TextSize = state.GlobalTextSize = start.fontSize;
+  state.PenWidth = state.GlobalPenWidth = start.penWidth;
+  state.FontName = state.GlobalFontName = start.fontName;
+  checker.setStartStyle(start.fontStyle);
+  CheckHooks hooks;
+  CheckResult& result = checker.result();
+  try {
+    runWalkOver(environment.files.openScript(script.path), script, state, hooks, checking,
+                WalkPlan{nullptr, nullptr, &checker});
+  } catch (const ReportError& error) {
+    checker.add(error.place().line, Severity::Error, codeOf(error.failure()), error.message());
+  }
+  result.pages = state.CurrentPage;
+  std::stable_sort(result.findings.begin(), result.findings.end(),
+                   [](const Finding& a, const Finding& b) { return a.line < b.line; });
+  return result;
+}
+
+}  // namespace cellprint
