@@ -5,7 +5,8 @@
 // page prints exactly what print-all put on that page, the preview shows a
 // page exactly when the report has it, no pass leaves a job open, and a
 // single page or a preview begun at a page start the count found comes out
-// as it does from the top.
+// as it does from the top, and the check finds an error exactly when the
+// count fails (its first at the count's line) and counts the same pages.
 #include <QString>
 #include <cstddef>
 #include <cstdint>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
+#include "passes/check_pass.h"
 #include "passes/count_pages_pass.h"
 #include "passes/preview_pass.h"
 #include "passes/print_all_pass.h"
@@ -43,6 +45,56 @@ ct::FakeEnvironment environment() {
   env.addBitmap(QStringLiteral("big.bmp"), 4000, 3000);
   env.addFile(QStringLiteral("bad.bmp"));
   return env;
+}
+
+// Fonts for the check: a family named "Missing" is drawn in another face, and
+// private-use characters cannot be drawn.
+class FakeFonts final : public cellprint::FontCoverage {
+ public:
+  std::optional<QString> unlikeSubstitute(const QString& family) override {
+    if (family == QStringLiteral("Missing")) return QStringLiteral("Other");
+    return std::nullopt;
+  }
+  QString undrawable(const QString& text) override {
+    QString missing;
+    for (QChar c : text) {
+      if (c.unicode() >= 0xE000 && c.unicode() < 0xF900 && !missing.contains(c)) missing.append(c);
+    }
+    return missing;
+  }
+};
+
+// The check against the count: the same pages, and an error exactly where
+// the count fails, the first at the count's line.
+void checkAgainstCount(const cellprint::ScriptSource& script, const std::optional<int>& count, long countErrorLine) {
+  ct::FakePrinter printer(kDpi, kPageHeight, kPageWidth);
+  ct::RecordingCanvas measure;
+  FakeFonts fonts;
+  auto env = environment();
+  const cellprint::CheckResult result = cellprint::checkScript(script, printer, env, {measure, fonts});
+  long previous = 0;
+  long firstError = -1;
+  std::int64_t errors = 0;
+  for (const cellprint::Finding& finding : result.findings) {
+    check(finding.line >= previous, "the check's findings are out of line order");
+    previous = finding.line;
+    check(!finding.code.isEmpty() && !finding.message.isEmpty(), "a finding without its code or message");
+    if (finding.severity == cellprint::Severity::Error) {
+      if (firstError < 0) firstError = finding.line;
+      ++errors;
+    }
+  }
+  check(static_cast<std::int64_t>(result.findings.size()) + result.leftOut == result.errors + result.warnings,
+        "the check's counts and its findings differ");
+  check(result.leftOut > 0 || errors == result.errors, "the check's error count and its findings differ");
+  if (count) {
+    check(result.errors == 0, "the check found an error where the count succeeded");
+    check(result.pages == *count, "check pages " + std::to_string(result.pages) + ", count " + std::to_string(*count));
+  } else {
+    check(result.errors > 0, "the check found no error where the count failed");
+    check(firstError == countErrorLine, "the check's first error is on line " + std::to_string(firstError) +
+                                            ", the count's on line " + std::to_string(countErrorLine));
+  }
 }
 
 // The drawing on a printer's canvas, page by page: each drawing call with the
@@ -111,16 +163,23 @@ void runPasses(std::string_view bytes) {
   const int requested = 1 + static_cast<int>(bytes.size() % 3);
 
   std::optional<int> count;
+  long countErrorLine = 0;
   cellprint::PageStarts starts;
   {
     ct::FakePrinter printer(kDpi, kPageHeight, kPageWidth);
     auto env = environment();
-    succeeds([&] { count = cellprint::countPages(script, printer, env, cellprint::EmptyNameRule::Silent); });
+    try {
+      count = cellprint::countPages(script, printer, env, cellprint::EmptyNameRule::Silent);
+    } catch (const cellprint::ReportError& error) {
+      countErrorLine = error.place().line;
+    }
     if (count) check(*count >= 1, "count " + std::to_string(*count));
     // The count that finds the page starts counts the same.
     check(countFindingStarts(script, printer, env, starts) == count,
           "the count that finds the page starts counts differently");
   }
+
+  checkAgainstCount(script, count, countErrorLine);
 
   cellprint::PrintResult all;
   std::vector<Page> allPages;

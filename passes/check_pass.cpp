@@ -236,8 +236,11 @@ class ScriptChecker final : public WalkObserver, public BitmapLoader {
   }
 
   void fontNamed(const WalkContext& context, const QString& name) override {
-    if (fontsAsked_.contains(name)) return;
-    if (fontsAsked_.size() < kMaxFontsAsked) fontsAsked_.insert(name);
+    // Each name is asked once; a script that names more fonts than any
+    // report uses is not asked about the rest, which keeps the time and
+    // memory of the questions bounded.
+    if (fontsAsked_.contains(name) || fontsAsked_.size() >= kMaxFontsAsked) return;
+    fontsAsked_.insert(name);
     if (const auto face = tools_.fonts.unlikeSubstitute(name)) {
       add(context.lineNumber, Severity::Warning, QStringLiteral("font-substituted"),
           QStringLiteral("font '%1' is not installed; its text is drawn in %2, with other letter widths")
