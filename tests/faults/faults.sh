@@ -108,7 +108,7 @@ pdf_in_a_read_only_folder() {
   echo "  (the folder: $read_only_kind; $err)"
   check "exit status 1 (was $status)" [ "$status" = 1 ] &&
     check "one message with the file and the reason (was '$err')" \
-      one_message "$err" "(report.txt:[0-9]+: )?Cannot write file $folder/out.pdf: .+" &&
+      one_message "$err" "cellprint: Cannot write file $folder/out.pdf: .+" &&
     check "the script is kept" [ -e report.txt ]
 }
 
@@ -120,7 +120,7 @@ png_in_a_read_only_folder() {
   echo "  ($err)"
   check "exit status 1 (was $status)" [ "$status" = 1 ] &&
     check "one message with the page file (was '$err')" \
-      one_message "$err" "(report.txt:[0-9]+: )?Cannot write file $folder/page-1.png: .+" &&
+      one_message "$err" "cellprint: Cannot write file $folder/page-1.png: .+" &&
     check "the script is kept" [ -e report.txt ]
 }
 
@@ -129,7 +129,7 @@ pdf_on_a_full_device() {
   run -f report.txt -p -d --pdf /dev/full
   check "exit status 1 (was $status)" [ "$status" = 1 ] &&
     check "one message: the device is full (was '$err')" \
-      one_message "$err" "(report.txt:[0-9]+: )?Cannot write file /dev/full: No space left on device" &&
+      one_message "$err" "cellprint: Cannot write file /dev/full: No space left on device" &&
     check "the script is kept" [ -e report.txt ] &&
     check "/dev/full is still the device" [ -c /dev/full ]
 }
@@ -142,7 +142,7 @@ png_page_on_a_full_device() {
   echo "  ($err)"
   check "exit status 1 (was $status)" [ "$status" = 1 ] &&
     check "one message with the page file (was '$err')" \
-      one_message "$err" "(report.txt:[0-9]+: )?Cannot write file page-1.png: .+" &&
+      one_message "$err" "cellprint: Cannot write file page-1.png: .+" &&
     check "the script is kept" [ -e report.txt ] &&
     check "the link is left alone" [ -L page-1.png ] && check "/dev/full is still the device" [ -c /dev/full ]
 }
@@ -332,7 +332,7 @@ print_server_stopped_during_a_job() {
     check "the print was still drawing when the server had gone" [ "$drawing" = yes ] &&
     check "exit status 1 (was $status)" [ "$status" = 1 ] &&
     check "the message says the printer did not take the job (was '$err')" \
-      grep -q "^Printer '.*' did not take the print job: " <<<"$err" &&
+      grep -q "^cellprint: Printer '.*' did not take the print job: " <<<"$err" &&
     check "the script is kept" [ -e report.txt ] &&
     check "no job reached the server" [ "$(jobs_kept)" = "$before" ]
 }
@@ -376,7 +376,7 @@ queue_that_refuses_jobs() {
   cupsaccept -h "$cups_socket" keeper
   check "exit status 1 (was $status)" [ "$status" = 1 ] &&
     check "the message gives the server's reason (was '$err')" \
-      grep -qE "^(report.txt:1: )?Printer 'keeper' did not take the print job: .*not accepting jobs" <<<"$err" &&
+      grep -qE "^cellprint: Printer 'keeper' did not take the print job: .*not accepting jobs" <<<"$err" &&
     check "the script is kept" [ -e report.txt ]
 }
 
