@@ -1,43 +1,82 @@
 #include "engine/word_wrap.h"
 
+#include <array>
+#include <cstdint>
+
 namespace cellprint {
 namespace {
 
 bool isBlank(QChar c) { return c == QLatin1Char(' '); }
+bool isControlOrBlank(QChar c) { return c.unicode() <= 32; }
 
-// Removes leading and trailing characters of codes 0 to 32.
-QString trimControlAndBlanks(const QString& s) {
-  qsizetype b = 0, e = s.size();
-  while (b < e && s[b].unicode() <= 32) ++b;
-  while (e > b && s[e - 1].unicode() <= 32) --e;
-  return s.mid(b, e - b);
-}
+// Letters of the alphabets shaped one by one (Latin, Greek, Cyrillic,
+// Armenian): their text is about as wide as their widths added up. Other
+// scripts join or reorder their letters, so their prefixes are measured.
+constexpr char16_t kAddingLetters = 0x0590;
+
+// The widths of single letters, each measured once.
+class LetterWidths {
+ public:
+  explicit LetterWidths(TextMeasure& measure) : measure_(measure) { widths_.fill(-1); }
+  int of(QChar c) {
+    int& width = widths_[c.unicode()];
+    if (width < 0) width = measure_.textWidth(QString(c));
+    return width;
+  }
+
+ private:
+  TextMeasure& measure_;
+  std::array<int, kAddingLetters> widths_;
+};
+
+// A width no text of such letters exceeds when their widths add up to sum:
+// room for kerning (a sixteenth) and a pixel a letter for rounding.
+std::int64_t surelyNotWider(std::int64_t sum, qsizetype letters) { return sum + sum / 16 + letters; }
 
 }  // namespace
 
+// The rule measures each prefix of a line from the first break point on and
+// cuts at the first one that is too wide. A prefix whose letters surely fit
+// need not be measured, so a line is measured only near its end: the work
+// grows with the text's length, not its square, however wide the cell.
 std::vector<QString> wrapTextToWidth(TextMeasure& measure, const QString& text, int width) {
   std::vector<QString> lines;
-  QString rest = text;
+  LetterWidths letters(measure);
+  // The line being cut is text[start, end).
+  qsizetype start = 0;
+  qsizetype end = text.size();
   for (;;) {
+    const qsizetype length = end - start;
     qsizetype cut = 0;
-    QString line;
-    QString remainder;
-    const qsizetype length = rest.size();
+    bool tooWide = false;
+    std::int64_t letterSum = 0;
+    bool adding = true;  // every letter so far is one whose width adds up
     for (qsizetype i = 1; i <= length; ++i) {
-      if (i < length && !isBlank(rest[i - 1]) && isBlank(rest[i])) cut = i;
+      const QChar last = text[start + i - 1];
+      if (adding) {
+        adding = last.unicode() >= 32 && last.unicode() < kAddingLetters;
+        if (adding) letterSum += letters.of(last);
+      }
+      if (i < length && !isBlank(last) && isBlank(text[start + i])) cut = i;
       // Until the first break point nothing can be cut, so nothing needs measuring.
-      if (cut > 0 && measure.textWidth(rest.left(i)) > width) {
-        line = rest.left(cut);
-        remainder = trimControlAndBlanks(rest.mid(cut));
+      if (cut == 0 || (adding && surelyNotWider(letterSum, i) <= width)) continue;
+      if (measure.textWidth(text.mid(start, i)) > width) {
+        tooWide = true;
         break;
       }
     }
-    if (line.isEmpty() || remainder.isEmpty()) {
-      lines.push_back(rest);
+    // The rest after the cut, without the characters of codes 0 to 32 at its ends.
+    qsizetype next = start + cut;
+    qsizetype nextEnd = end;
+    while (next < nextEnd && isControlOrBlank(text[next])) ++next;
+    while (nextEnd > next && isControlOrBlank(text[nextEnd - 1])) --nextEnd;
+    if (!tooWide || next == nextEnd) {
+      lines.push_back(text.mid(start, length));
       return lines;
     }
-    lines.push_back(line);
-    rest = remainder;
+    lines.push_back(text.mid(start, cut));
+    start = next;
+    end = nextEnd;
   }
 }
 
