@@ -43,9 +43,13 @@ struct ReadStart {
 // The bytes read are looked at 64 at a time: one bit mask marks every line
 // end of the block (a CR, a NUL, or an LF that does not follow a CR), and
 // each line ends at the lowest bit left.
+#ifndef CELLPRINT_MAX_LINE_BYTES
+#define CELLPRINT_MAX_LINE_BYTES (4u << 20)  // the fuzz build sets it small
+#endif
+
 class ScriptReader {
  public:
-  static constexpr std::size_t kDefaultMaxLineBytes = 4u << 20;
+  static constexpr std::size_t kDefaultMaxLineBytes = CELLPRINT_MAX_LINE_BYTES;
 
   explicit ScriptReader(std::unique_ptr<ByteSource> source, std::size_t maxLineBytes = kDefaultMaxLineBytes,
                         ReadStart start = {});

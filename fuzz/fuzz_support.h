@@ -2,6 +2,7 @@
 // Small helpers shared by the fuzz targets.
 #include <unistd.h>
 
+#include <concepts>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -21,6 +22,18 @@ namespace cellprint::fuzz {
 
 inline void check(bool condition, const std::string& what) {
   if (!condition) fail(what);
+}
+
+inline void check(bool condition, const char* what) {
+  if (!condition) fail(what);
+}
+
+// The same with the message made only when the check fails: checks made on
+// every line would otherwise spend the target's time building messages.
+template <typename Describe>
+requires std::invocable<Describe>
+inline void check(bool condition, Describe&& describe) {
+  if (!condition) fail(describe());
 }
 
 // One scratch folder per process, made on first use and removed at exit:

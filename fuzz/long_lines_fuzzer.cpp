@@ -1,22 +1,24 @@
 // Fuzz target: the walk over scripts with lines longer than the reader keeps
-// (4 MiB), which inputs of a few kilobytes cannot hold themselves. Every byte
-// 0xFF followed by a byte N stands for N + 1 times 32 KiB of the byte before
-// it (a blank at the start), so long lines of blanks, of letters or of a
-// keyword's last character stand where the fuzzer puts them. The whole stays
-// below 6 MiB, just past the limit: later pairs that would pass it are
-// dropped. Each input is a walk over megabytes, so this target is slow and
-// kept apart from the plain walk.
+// (4 MiB; 4 KiB in the fuzz build), which inputs of a few kilobytes cannot
+// hold themselves. Every byte 0xFF followed by a byte N stands for N + 1
+// times 1/128 of the limit (32 KiB; 32 bytes in the fuzz build) of the byte
+// before it (a blank at the start), so long lines of blanks, of letters or of
+// a keyword's last character stand where the fuzzer puts them. The whole
+// stays below 1.5 times the limit, just past it: later pairs that would pass
+// it are dropped. The committed inputs replay at the full limit.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
+#include "engine/script_reader.h"
 #include "fuzz/count_walk.h"
 
 namespace {
 
 constexpr unsigned char kRepeat = 0xFF;
-constexpr std::size_t kRepeatUnit = 32 << 10;
-constexpr std::size_t kMaxExpanded = 6 << 20;
+constexpr std::size_t kLimit = cellprint::ScriptReader::kDefaultMaxLineBytes;
+constexpr std::size_t kRepeatUnit = kLimit / 128;
+constexpr std::size_t kMaxExpanded = kLimit / 2 * 3;
 
 std::string expandRepeats(const std::uint8_t* data, std::size_t size) {
   std::string out;

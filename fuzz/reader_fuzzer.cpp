@@ -102,25 +102,33 @@ void compare(const std::string& script, std::size_t limit, std::uint8_t pattern)
   bool modelBom = false;
   const std::vector<ModelLine> expected = modelLines(script, limit, modelBom);
   cellprint::ScriptReader reader(std::make_unique<ChoppedSource>(script, pattern), limit);
-  const std::string where = " (limit " + std::to_string(limit) + ", reads " + std::to_string(pattern) + ")";
-  check(reader.hadUtf8Bom() == modelBom, "byte-order mark" + where);
+  const auto where = [&] { return " (limit " + std::to_string(limit) + ", reads " + std::to_string(pattern) + ")"; };
+  check(reader.hadUtf8Bom() == modelBom, [&] { return "byte-order mark" + where(); });
   cellprint::ScriptLine line;
   std::size_t n = 0;
   while (reader.next(line)) {
-    const std::string at = "line " + std::to_string(n + 1) + where;
-    check(n < expected.size(), "a line more than the model's " + std::to_string(expected.size()) + ": \"" +
-                                   shown(line.text) + "\" as " + at);
+    const auto at = [&] { return "line " + std::to_string(n + 1) + where(); };
+    check(n < expected.size(), [&] {
+      return "a line more than the model's " + std::to_string(expected.size()) + ": \"" + shown(line.text) + "\" as " +
+             at();
+    });
     const ModelLine& want = expected[n];
-    check(line.number == static_cast<long>(n + 1), "number " + std::to_string(line.number) + " of " + at);
-    check(line.text == want.text, "text \"" + shown(line.text) + "\", model \"" + shown(want.text) + "\", " + at);
-    check(line.overlong == want.overlong, "overlong " + std::to_string(line.overlong) + " of " + at);
-    check(line.tailBlank == want.tailBlank, "tailBlank " + std::to_string(line.tailBlank) + " of " + at);
-    check(line.leadingBlanks == want.leadingBlanks, "leadingBlanks " + std::to_string(line.leadingBlanks) + ", model " +
-                                                        std::to_string(want.leadingBlanks) + ", " + at);
+    check(line.number == static_cast<long>(n + 1),
+          [&] { return "number " + std::to_string(line.number) + " of " + at(); });
+    check(line.text == want.text,
+          [&] { return "text \"" + shown(line.text) + "\", model \"" + shown(want.text) + "\", " + at(); });
+    check(line.overlong == want.overlong, [&] { return "overlong " + std::to_string(line.overlong) + " of " + at(); });
+    check(line.tailBlank == want.tailBlank,
+          [&] { return "tailBlank " + std::to_string(line.tailBlank) + " of " + at(); });
+    check(line.leadingBlanks == want.leadingBlanks, [&] {
+      return "leadingBlanks " + std::to_string(line.leadingBlanks) + ", model " + std::to_string(want.leadingBlanks) +
+             ", " + at();
+    });
     ++n;
   }
-  check(n == expected.size(), std::to_string(n) + " lines, model " + std::to_string(expected.size()) + where);
-  check(!reader.next(line), "a line after the end" + where);
+  check(n == expected.size(),
+        [&] { return std::to_string(n) + " lines, model " + std::to_string(expected.size()) + where(); });
+  check(!reader.next(line), [&] { return "a line after the end" + where(); });
 }
 
 }  // namespace
