@@ -86,7 +86,7 @@ ExitStatus runPreviewPng(const Job& job, Printer& printer, PassEnvironment envir
     QBuffer buffer(&encoded);
     buffer.open(QIODevice::WriteOnly);
     SafeOutputFile file(job.previewImage, NameOrigin::Given);
-    bool written = image->finishedImage().save(&buffer, "PNG") && file.open();
+    bool written = writePng(image->finishedImage(), buffer) && file.open();
     if (written) {
       file.device()->write(encoded);
       written = file.commit();

@@ -66,13 +66,14 @@ void drawFramedText(const InterpreterState& s, Canvas& canvas, const QString& te
 
 void drawCell(WalkContext& context, Canvas& canvas) {
   const InterpreterState& s = context.state;
-  applySettings(s, canvas);
   if (!canvas.paints()) {
-    // Laid out, not rendered: the settings stay on the canvas and the
-    // picture is still loaded, as for a drawn cell.
+    // Laid out, not rendered: the picture is still loaded, as for a drawn
+    // cell. The cell's settings need not go onto the canvas: the end of the
+    // cell puts every one of them back at once.
     loadPendingImage(context);
     return;
   }
+  applySettings(s, canvas);
   if (s.DrawFrame) {
     canvas.rectangle(Rect{s.CursorX, s.CursorY, wrap32(std::int64_t{s.CursorX} + s.CellWidth + 1),
                           wrap32(std::int64_t{s.CursorY} + s.CellHeight + 1)});

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "qt/paper_names.h"
+#include "qt/qt_page_image.h"
 #include "surface/report_error.h"
 
 namespace cellprint {
@@ -91,7 +92,7 @@ void FileTargetPrinter::finishPngPage() {
   QByteArray encoded;
   QBuffer buffer(&encoded);
   buffer.open(QIODevice::WriteOnly);
-  pngPage_.save(&buffer, "PNG");
+  writePng(pngPage_, buffer);
   pngPage_ = QImage();
   auto page = std::make_unique<SafeOutputFile>(name, nameOrigin_);
   bool written = page->open();

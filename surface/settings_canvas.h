@@ -13,7 +13,10 @@ class SettingsCanvas : public Canvas {
   int fontSize() const override { return settings_.fontSize; }
   void setFontSize(int points) override { settings_.fontSize = points; }
   QString fontName() const override { return settings_.fontName; }
-  void setFontName(const QString& name) override { settings_.fontName = name; }
+  // Every cell's end sets the name it already has: no copy then.
+  void setFontName(const QString& name) override {
+    if (!settings_.fontName.isSharedWith(name)) settings_.fontName = name;
+  }
   Colour fontColour() const override { return settings_.fontColour; }
   void setFontColour(Colour c) override { settings_.fontColour = c; }
   FontStyleSet fontStyle() const override { return settings_.fontStyle; }

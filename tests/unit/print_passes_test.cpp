@@ -196,7 +196,8 @@ TEST_F(PrintPasses, PagesOnAScratchCanvasAreLaidOutNotRendered) {
   printPage(2, script("BeginReport\nFontColor RED\nImageDraw logo.bmp\n" + rows(3)), printer_, scratch, environment_);
   EXPECT_TRUE(scratch.drawingLog().empty());                              // nothing drawn or measured there
   EXPECT_EQ(environment_.loads, (std::vector<std::string>{"logo.bmp"}));  // the picture is still loaded
-  EXPECT_NE(std::find(scratch.log.begin(), scratch.log.end(), "fontColour 0000FF"), scratch.log.end());
+  // The first cell's red was its own: its end put the canvas's colour back.
+  EXPECT_EQ(scratch.settings.fontColour, 0x000000u);
   EXPECT_EQ(framesAndJobs(printer_.recording()), (Calls{"job beginDoc", "rectangle 0,0,237,237", "job endDoc"}));
 }
 
