@@ -14,6 +14,7 @@
 #include "passes/count_pages_pass.h"
 #include "passes/preview_pass.h"
 #include "qt/disk_files.h"
+#include "qt/png_writer.h"
 #include "qt/qt_bitmap.h"
 #include "qt/qt_canvas.h"
 #include "qt/qt_page_image.h"

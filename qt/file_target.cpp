@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "qt/paper_names.h"
-#include "qt/qt_page_image.h"
+#include "qt/png_writer.h"
 #include "surface/report_error.h"
 
 namespace cellprint {

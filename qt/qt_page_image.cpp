@@ -5,11 +5,6 @@
 #include "surface/report_error.h"
 
 namespace cellprint {
-
-bool writePng(const QImage& image, QIODevice& device) {
-  constexpr int kFastestCompression = 80;
-  return image.save(&device, "PNG", kFastestCompression);
-}
 namespace {
 
 // A page image larger than this on either side would be no preview a screen

@@ -9,12 +9,6 @@
 
 namespace cellprint {
 
-// Writes the image as a PNG. Qt's PNG writer at quality 80 uses zlib's
-// fastest level, which on report pages (white paper, thin lines, text) is
-// both faster than its default and smaller: 21 against 38 ms and 250 against
-// 320 KB for an A4 page at 96 dpi.
-bool writePng(const QImage& image, QIODevice& device);
-
 // A page image on a QImage, painted through the Qt canvas at screen resolution.
 class QtPageImage final : public PageImage {
  public:

@@ -1,0 +1,63 @@
+#include "qt/png_writer.h"
+
+#include <png.h>
+
+#include <csetjmp>
+
+namespace cellprint {
+namespace {
+
+struct Output {
+  QIODevice* device;
+  bool failed = false;
+};
+
+void writeBytes(png_structp png, png_bytep data, png_size_t size) {
+  auto* out = static_cast<Output*>(png_get_io_ptr(png));
+  if (out->device->write(reinterpret_cast<const char*>(data), static_cast<qint64>(size)) != static_cast<qint64>(size)) {
+    out->failed = true;
+  }
+}
+
+void flushBytes(png_structp) {}
+
+// libpng reports a failure by jumping back to the setjmp in encode(); it
+// prints nothing of its own.
+void quietWarning(png_structp, png_const_charp) {}
+
+// The rows of an RGB888 image into a PNG. Everything that needs destroying is
+// made before setjmp, so the jump back leaves nothing behind.
+bool encode(const QImage& rgb, Output& out) {
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, quietWarning);
+  if (png == nullptr) return false;
+  png_infop info = png_create_info_struct(png);
+  if (info == nullptr || setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    return false;
+  }
+  png_set_write_fn(png, &out, writeBytes, flushBytes);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(rgb.width()), static_cast<png_uint_32>(rgb.height()), 8,
+               PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  if (rgb.dotsPerMeterX() > 0 && rgb.dotsPerMeterY() > 0) {
+    png_set_pHYs(png, info, static_cast<png_uint_32>(rgb.dotsPerMeterX()),
+                 static_cast<png_uint_32>(rgb.dotsPerMeterY()), PNG_RESOLUTION_METER);
+  }
+  png_set_filter(png, 0, PNG_FILTER_NONE);
+  png_set_compression_level(png, 1);
+  png_write_info(png, info);
+  for (int y = 0; y < rgb.height(); ++y) png_write_row(png, rgb.constScanLine(y));
+  png_write_end(png, info);
+  png_destroy_write_struct(&png, &info);
+  return true;
+}
+
+}  // namespace
+
+bool writePng(const QImage& image, QIODevice& device) {
+  if (image.isNull()) return false;
+  const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
+  Output out{&device};
+  return encode(rgb, out) && !out.failed;
+}
+
+}  // namespace cellprint
