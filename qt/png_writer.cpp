@@ -25,8 +25,11 @@ void flushBytes(png_structp) {}
 // prints nothing of its own.
 void quietWarning(png_structp, png_const_charp) {}
 
-// The rows of an RGB888 image into a PNG. Everything that needs destroying is
-// made before setjmp, so the jump back leaves nothing behind.
+// The rows of an image into a PNG: an RGB32 image row by row as it is in
+// memory (blue, green, red and a byte that is dropped), any other as RGB888.
+// No copy of a whole page is made: a page at 600 dpi is 140 MB already.
+// Everything that needs destroying is made before setjmp, so the jump back
+// leaves nothing behind.
 bool encode(const QImage& rgb, Output& out) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, quietWarning);
   if (png == nullptr) return false;
@@ -45,6 +48,11 @@ bool encode(const QImage& rgb, Output& out) {
   png_set_filter(png, 0, PNG_FILTER_NONE);
   png_set_compression_level(png, 1);
   png_write_info(png, info);
+  // Row transforms, set once the header is written (libpng checks them against it).
+  if (rgb.format() == QImage::Format_RGB32) {
+    png_set_bgr(png);
+    png_set_filler(png, 0, PNG_FILLER_AFTER);
+  }
   for (int y = 0; y < rgb.height(); ++y) png_write_row(png, rgb.constScanLine(y));
   png_write_end(png, info);
   png_destroy_write_struct(&png, &info);
@@ -55,9 +63,11 @@ bool encode(const QImage& rgb, Output& out) {
 
 bool writePng(const QImage& image, QIODevice& device) {
   if (image.isNull()) return false;
-  const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
+  // In memory an RGB32 pixel is blue, green, red, 0xFF on little-endian machines.
+  const bool asInMemory = image.format() == QImage::Format_RGB32 && Q_BYTE_ORDER == Q_LITTLE_ENDIAN;
+  const QImage rows = asInMemory ? image : image.convertToFormat(QImage::Format_RGB888);
   Output out{&device};
-  return encode(rgb, out) && !out.failed;
+  return encode(rows, out) && !out.failed;
 }
 
 }  // namespace cellprint
