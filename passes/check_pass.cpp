@@ -1,10 +1,8 @@
 #include "passes/check_pass.h"
 
-#include <QHash>
 #include <QSet>
 #include <algorithm>
 #include <array>
-#include <climits>
 #include <utility>
 
 #include "engine/keywords.h"
@@ -13,6 +11,7 @@
 #include "engine/report_walk.h"
 #include "engine/vocabulary.h"
 #include "engine/walk_context.h"
+#include "passes/cell_text_measure.h"
 #include "passes/picture_advice.h"
 #include "passes/text_fit.h"
 #include "surface/canvas_settings.h"
@@ -54,100 +53,6 @@ std::string_view firstWord(std::string_view line) {
   const auto end = std::find_if(line.begin(), line.end(), [](char c) { return isTrimmable(c); });
   return line.substr(0, static_cast<std::size_t>(end - line.begin()));
 }
-
-// Text measured as the print measures it, with the answers kept: generated
-// reports repeat their texts, and most texts are narrow enough for their
-// cells by the sum of their letters' widths alone.
-class CellTextMeasure final : public FitMeasure {
- public:
-  explicit CellTextMeasure(Canvas& canvas) : canvas_(canvas) {}
-
-  void useFont(const QString& name, int size, FontStyleSet style) {
-    if (font_ && font_->size == size && font_->style == style &&
-        (font_->name.isSharedWith(name) || font_->name == name)) {
-      return;
-    }
-    const QString key = QStringLiteral("%1\x1f%2\x1f%3").arg(name).arg(size).arg(style);
-    auto found = fonts_.find(key);
-    if (found == fonts_.end()) {
-      if (fonts_.size() >= kMaxFonts) fonts_.clear();
-      Font font;
-      font.name = name;
-      font.size = size;
-      font.style = style;
-      font.advances.fill(-1);
-      found = fonts_.insert(key, font);
-    }
-    font_ = &*found;
-    canvas_.setFontName(name);
-    canvas_.setFontSize(size);
-    canvas_.setFontStyle(style);
-  }
-
-  int textWidth(const QString& text) override {
-    if (text.size() == 1 && text[0].unicode() < kQuickLetters) return advance(text[0]);
-    auto found = font_->widths.constFind(text);
-    if (found != font_->widths.cend()) return *found;
-    if (font_->widths.size() >= kMaxKept) font_->widths.clear();
-    const int width = canvas_.textWidth(text);
-    font_->widths.insert(text, width);
-    return width;
-  }
-
-  // Every text of a font has the font's height.
-  int textHeight(const QString& text) override {
-    if (font_->height < 0) font_->height = canvas_.textHeight(text);
-    return font_->height;
-  }
-
-  // The letters' advances summed, with room for kerning and rounding;
-  // INT_MAX for a text with letters beyond the alphabets every font here has.
-  int widthBound(const QString& text) override {
-    std::int64_t sum = 0;
-    for (QChar c : text) {
-      if (c.unicode() >= kQuickLetters) return INT_MAX;
-      sum += advance(c);
-    }
-    const std::int64_t bound = sum + sum / 16 + text.size();
-    return bound > INT_MAX ? INT_MAX : static_cast<int>(bound);
-  }
-
-  WrappedText wrapped(const QString& text, int width) override {
-    const std::pair<int, QString> key{width, text};
-    auto found = font_->wraps.constFind(key);
-    if (found != font_->wraps.cend()) return *found;
-    if (font_->wraps.size() >= kMaxKept) font_->wraps.clear();
-    const WrappedText result = wrapText(*this, text, width);
-    font_->wraps.insert(key, result);
-    return result;
-  }
-
- private:
-  static constexpr char16_t kQuickLetters = 0x500;  // Latin, Greek and Cyrillic
-
-  // A letter's advance alone, below kQuickLetters.
-  int advance(QChar c) {
-    int& advance = font_->advances[c.unicode()];
-    if (advance < 0) advance = canvas_.textWidth(QString(c));
-    return advance;
-  }
-  static constexpr qsizetype kMaxKept = 4096;
-  static constexpr qsizetype kMaxFonts = 64;
-
-  struct Font {
-    QString name;
-    int size = 0;
-    FontStyleSet style = 0;
-    int height = -1;
-    std::array<int, kQuickLetters> advances{};
-    QHash<QString, int> widths;
-    QHash<std::pair<int, QString>, WrappedText> wraps;
-  };
-
-  Canvas& canvas_;
-  QHash<QString, Font> fonts_;
-  Font* font_ = nullptr;
-};
 
 // Draws nothing: cells only load their pictures, through the checker.
 class CheckHooks final : public PassHooks {
