@@ -20,6 +20,10 @@ std::int32_t deviceLength(WalkContext& context, std::string_view value, int pixe
                     context.place(), Failure::MillimetresTooLarge);
 }
 
+// Most cells keep the font name they began with: then the two names share
+// their text, which settles it without comparing the letters.
+bool sameName(const QString& a, const QString& b) { return a.isSharedWith(b) || a == b; }
+
 // Current settings back to the global ones and colours back to those saved
 // at "BeginCell", in the state and on the pass's surface.
 void resetCellSettings(InterpreterState& s) {
@@ -27,7 +31,7 @@ void resetCellSettings(InterpreterState& s) {
   if (s.Surface) s.Surface->setFontSize(s.GlobalTextSize);
   s.PenWidth = s.GlobalPenWidth;
   if (s.Surface) s.Surface->setPenWidth(s.GlobalPenWidth);
-  if (s.FontName != s.GlobalFontName) s.FontName = s.GlobalFontName;  // most cells keep the name: no copy
+  if (!sameName(s.FontName, s.GlobalFontName)) s.FontName = s.GlobalFontName;  // most cells keep the name: no copy
   if (s.Surface) s.Surface->setFontName(s.GlobalFontName);
   s.CellPenColor = s.SavedPenColor;
   if (s.Surface) s.Surface->setPenColour(s.SavedPenColor);
@@ -45,7 +49,7 @@ void resetCellSettings(InterpreterState& s) {
 void beginCell(WalkContext& context) {
   InterpreterState& s = context.state;
   s.GlobalTextSize = s.TextSize;
-  if (s.GlobalFontName != s.FontName) s.GlobalFontName = s.FontName;
+  if (!sameName(s.GlobalFontName, s.FontName)) s.GlobalFontName = s.FontName;
   s.CellWidth = 0;
   s.CellHeight = 0;
   s.PrinterCellHeight = 0;
