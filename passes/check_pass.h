@@ -31,7 +31,7 @@ struct CheckResult {
   std::int64_t warnings = 0;
   std::int64_t leftOut = 0;  // findings counted but not kept
 
-  static constexpr std::size_t kMaxKeptFindings = 100000;
+  static constexpr std::size_t kMaxKeptFindings = 10000;
 };
 
 // What a check needs besides the pass environment: a canvas that measures

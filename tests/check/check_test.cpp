@@ -298,6 +298,28 @@ TEST(Check, ACommandLineTooLongIsAnErrorAndTheWalkGoesOn) {
                                     "1 pages, 1 errors, 1 warnings\n"));
 }
 
+// Memory stays bounded: past 10,000 findings the rest are counted, not listed.
+TEST(Check, FindingsPastTheListAreCounted) {
+  Folder folder;
+  QByteArray script = lines({"BeginReport"});
+  for (int i = 0; i < 10005; ++i) script += "Widht 1\r\n";
+  writeFile(folder.path("report.txt"), script);
+  const QStringList arguments{QStringLiteral("--check"), QStringLiteral("-f"), QStringLiteral("report.txt"),
+                              QStringLiteral("--pdf"), QStringLiteral("out.pdf")};
+  const Outcome text = runIn(folder.root(), arguments);
+  EXPECT_EQ(text.status, 0);
+  const QStringList out = text.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+  ASSERT_EQ(out.size(), 10002);
+  EXPECT_EQ(out[9999], QStringLiteral("report.txt:10001: warning: not a command; did you mean Width?"));
+  EXPECT_EQ(out[10000], QStringLiteral("report.txt: note: 5 more findings are counted but not listed"));
+  EXPECT_EQ(out[10001], QStringLiteral("1 pages, 0 errors, 10005 warnings"));
+  const Outcome json = runIn(folder.root(), arguments + QStringList{QStringLiteral("--json")});
+  const QJsonObject object = QJsonDocument::fromJson(json.out.toUtf8()).object();
+  EXPECT_EQ(object.value(QStringLiteral("findings")).toArray().size(), 10000);
+  EXPECT_EQ(object.value(QStringLiteral("notListed")).toInt(), 5);
+  EXPECT_EQ(object.value(QStringLiteral("warnings")).toInt(), 10005);
+}
+
 TEST(Check, AScriptThatCannotBeReadIsOneErrorWithoutALine) {
   Folder folder;
   for (const bool json : {false, true}) {
