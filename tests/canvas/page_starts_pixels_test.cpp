@@ -6,7 +6,6 @@
 
 #include <QColor>
 #include <QFile>
-#include <QGuiApplication>
 #include <QImage>
 #include <QTemporaryDir>
 #include <memory>
@@ -103,9 +102,3 @@ TEST_F(PageStartsPixels, EveryPageHasThePixelsOfTheWalkFromTheTop) {
 
 }  // namespace
 }  // namespace cellprint
-
-int main(int argc, char** argv) {
-  QGuiApplication application(argc, argv);
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}

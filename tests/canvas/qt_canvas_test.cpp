@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 
@@ -212,11 +211,3 @@ TEST(QtCanvasDefaults, FreshCanvasHasThePrinterDefaults) {
 
 }  // namespace
 }  // namespace cellprint
-
-int main(int argc, char** argv) {
-  // Pixel tests need no display; without one named, Qt's offscreen platform serves.
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QGuiApplication application(argc, argv);
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}

@@ -8,7 +8,6 @@
 
 #include <QFontDatabase>
 #include <QFontInfo>
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 
@@ -190,11 +189,3 @@ TEST(SystemFontsUndrawable, AgreesWithTheCanvasOnCharactersWithoutGlyphs) {
 
 }  // namespace
 }  // namespace cellprint
-
-int main(int argc, char** argv) {
-  // Font matching needs no display; without one named, Qt's offscreen platform serves.
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QGuiApplication application(argc, argv);
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}

@@ -5,7 +5,6 @@
 // fonts scripts use, at screen and printer resolutions.
 #include <gtest/gtest.h>
 
-#include <QGuiApplication>
 #include <QRandomGenerator>
 #include <string>
 #include <vector>
@@ -101,10 +100,3 @@ TEST(WrapWithFonts, SameLinesAsMeasuringEveryPrefix) {
 
 }  // namespace
 }  // namespace cellprint
-
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QGuiApplication application(argc, argv);
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}
