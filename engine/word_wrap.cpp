@@ -9,9 +9,7 @@ namespace {
 bool isBlank(QChar c) { return c == QLatin1Char(' '); }
 bool isControlOrBlank(QChar c) { return c.unicode() <= 32; }
 
-// Letters of the alphabets shaped one by one (Latin, Greek, Cyrillic,
-// Armenian): their text is about as wide as their widths added up. Other
-// scripts join or reorder their letters, so their prefixes are measured.
+// Below the first letter whose width does not add up.
 constexpr char16_t kAddingLetters = 0x0590;
 
 // The widths of single letters, each measured once.
@@ -28,10 +26,6 @@ class LetterWidths {
   TextMeasure& measure_;
   std::array<int, kAddingLetters> widths_;
 };
-
-// A width no text of such letters exceeds when their widths add up to sum:
-// room for kerning (a sixteenth) and a pixel a letter for rounding.
-std::int64_t surelyNotWider(std::int64_t sum, qsizetype letters) { return sum + sum / 16 + letters; }
 
 }  // namespace
 
@@ -54,7 +48,7 @@ std::vector<QString> wrapTextToWidth(TextMeasure& measure, const QString& text, 
     for (qsizetype i = 1; i <= length; ++i) {
       const QChar last = text[start + i - 1];
       if (adding) {
-        adding = last.unicode() >= 32 && last.unicode() < kAddingLetters;
+        adding = lettersAddUp(last);
         if (adding) letterSum += letters.of(last);
       }
       if (i < length && !isBlank(last) && isBlank(text[start + i])) cut = i;

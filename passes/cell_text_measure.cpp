@@ -3,6 +3,8 @@
 #include <climits>
 #include <cstdint>
 
+#include "engine/word_wrap.h"
+
 namespace cellprint {
 
 void CellTextMeasure::useFont(const QString& name, int size, FontStyleSet style) {
@@ -45,10 +47,10 @@ int CellTextMeasure::textHeight(const QString& text) {
 int CellTextMeasure::widthBound(const QString& text) {
   std::int64_t sum = 0;
   for (QChar c : text) {
-    if (c.unicode() >= kQuickLetters) return INT_MAX;
+    if (!lettersAddUp(c)) return INT_MAX;
     sum += advance(c);
   }
-  const std::int64_t bound = sum + sum / 16 + text.size();
+  const std::int64_t bound = surelyNotWider(sum, text.size());
   return bound > INT_MAX ? INT_MAX : static_cast<int>(bound);
 }
 

@@ -23,13 +23,14 @@ class CellTextMeasure final : public FitMeasure {
   int textWidth(const QString& text) override;
   // Every text of a font has the font's height.
   int textHeight(const QString& text) override;
-  // The letters' advances summed, with room for kerning and rounding;
-  // INT_MAX for a text with letters beyond the alphabets every font here has.
+  // The bound word wrapping uses: the letters' advances summed, with room
+  // for kerning and rounding; INT_MAX for a text with letters whose widths
+  // do not add up.
   int widthBound(const QString& text) override;
   WrappedText wrapped(const QString& text, int width) override;
 
  private:
-  static constexpr char16_t kQuickLetters = 0x500;  // Latin, Greek and Cyrillic
+  static constexpr char16_t kQuickLetters = 0x0590;  // every letter whose width adds up
   static constexpr qsizetype kMaxKept = 4096;
   static constexpr qsizetype kMaxFonts = 64;
 
