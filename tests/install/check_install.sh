@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs the build tree into a scratch folder and checks what a desktop
-# gets: the program, its menu entry, its icon and its manual page, each
-# validated by the tool a distribution would use, and the manual's option
-# list against what the installed program's --help prints.
+# gets: the program, its menu entry, its icon and its manual pages (the
+# program's and the script language's), each validated by the tool a
+# distribution would use, and the manual's option list against what the
+# installed program's --help prints.
 #   check_install.sh CMAKE BUILD_DIR
 set -u
 cmake=$1
@@ -30,9 +31,10 @@ program="$root/bin/cellprint"
 desktop="$root/share/applications/cellprint.desktop"
 icon="$root/share/icons/hicolor/scalable/apps/cellprint.svg"
 manual="$root/share/man/man1/cellprint.1"
+language="$root/share/man/man5/cellprint-script.5"
 
 [ -x "$program" ] || fail "no program at bin/cellprint"
-for file in "$desktop" "$icon" "$manual"; do
+for file in "$desktop" "$icon" "$manual" "$language"; do
   [ -s "$file" ] || fail "not installed: ${file#"$root/"}"
 done
 if ((failures)); then
@@ -57,14 +59,19 @@ elif [ "$(xmllint --xpath 'local-name(/*)' "$icon" 2>/dev/null)" != svg ]; then
   fail "icon's root element is not svg"
 fi
 
-# Manual page: any roff warning fails.
-if ! report=$(groff -man -Tutf8 -ww -z "$manual" 2>&1) || [ -n "$report" ]; then
-  fail "groff warns: $report"
-fi
+# Manual pages: any roff warning fails.
+for page in "$manual" "$language"; do
+  if ! report=$(groff -man -Tutf8 -ww -z "$page" 2>&1) || [ -n "$report" ]; then
+    fail "groff warns on ${page#"$root/"}: $report"
+  fi
+done
 
-# The manual's header carries the version the program reports.
+# The manuals' headers carry the version the program reports, and the
+# program's manual points to the language's.
 version=$("$program" --version)
 grep -q "^\.TH CELLPRINT 1 .*\"$version\"" "$manual" || fail "manual's .TH does not say '$version'"
+grep -q "^\.TH CELLPRINT-SCRIPT 5 .*\"$version\"" "$language" || fail "cellprint-script(5)'s .TH does not say '$version'"
+grep -qxF ".BR cellprint\\-script (5)" "$manual" || fail "cellprint(1) does not name cellprint-script(5) in SEE ALSO"
 
 # Options: every "OPTION [VALUE]  description" line of --help, and every
 # option tagged in the manual (the line after .TP), as "OPTION VALUE|text".
@@ -92,4 +99,4 @@ if ((failures)); then
   echo "$failures check(s) failed"
   exit 1
 fi
-echo "installed and checked: bin/cellprint, cellprint.desktop, cellprint.svg, cellprint.1 ($(wc -l <"$scratch/help") options)"
+echo "installed and checked: bin/cellprint, cellprint.desktop, cellprint.svg, cellprint.1 ($(wc -l <"$scratch/help") options), cellprint-script.5"
