@@ -58,7 +58,7 @@ class TerminalProgress final : public PrintProgress {
 
 // Why a print that sent no page sent none.
 QString nothingPrinted(const Job& job, const PrintResult& result) {
-  if (!result.reportFound) return QStringLiteral("nothing to print: the script has no BeginReport");
+  if (!result.reportFound) return QString::fromUtf8(kNoReportMessage);
   if (job.page) return QStringLiteral("the report has no page %1").arg(*job.page);
   return QStringLiteral("nothing to print");
 }

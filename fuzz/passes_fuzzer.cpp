@@ -6,7 +6,9 @@
 // page exactly when the report has it, no pass leaves a job open, and a
 // single page or a preview begun at a page start the count found comes out
 // as it does from the top, and the check finds an error exactly when the
-// count fails (its first at the count's line) and counts the same pages.
+// print fails (its first at the print's line), or, for a script without
+// "BeginReport", the one error that nothing is printed, and counts the same
+// pages as the count.
 #include <QString>
 #include <cstddef>
 #include <cstdint>
@@ -64,9 +66,18 @@ class FakeFonts final : public cellprint::FontCoverage {
   }
 };
 
-// The check against the count: the same pages, and an error exactly where
-// the count fails, the first at the count's line.
-void checkAgainstCount(const cellprint::ScriptSource& script, const std::optional<int>& count, long countErrorLine) {
+// How print-all ended: failed at a line (0 for none), or printed, with or
+// without a "BeginReport".
+struct PrintOutcome {
+  bool failed = false;
+  long errorLine = 0;
+  bool reportFound = false;
+};
+
+// The check against the print and the count: an error exactly where the
+// print fails, the first at the print's line; the same pages as the count.
+void checkAgainstPrint(const cellprint::ScriptSource& script, const std::optional<int>& count,
+                       const PrintOutcome& print) {
   ct::FakePrinter printer(kDpi, kPageHeight, kPageWidth);
   ct::RecordingCanvas measure;
   FakeFonts fonts;
@@ -87,13 +98,17 @@ void checkAgainstCount(const cellprint::ScriptSource& script, const std::optiona
   check(static_cast<std::int64_t>(result.findings.size()) + result.leftOut == result.errors + result.warnings,
         "the check's counts and its findings differ");
   check(result.leftOut > 0 || errors == result.errors, "the check's error count and its findings differ");
-  if (count) {
-    check(result.errors == 0, "the check found an error where the count succeeded");
-    check(result.pages == *count, "check pages " + std::to_string(result.pages) + ", count " + std::to_string(*count));
+  if (print.failed) {
+    check(result.errors > 0, "the check found no error where the print failed");
+    check(firstError == print.errorLine, "the check's first error is on line " + std::to_string(firstError) +
+                                             ", the print's on line " + std::to_string(print.errorLine));
+  } else if (print.reportFound) {
+    check(result.errors == 0, "the check found an error where the print succeeded");
   } else {
-    check(result.errors > 0, "the check found no error where the count failed");
-    check(firstError == countErrorLine, "the check's first error is on line " + std::to_string(firstError) +
-                                            ", the count's on line " + std::to_string(countErrorLine));
+    check(result.errors == 1 && firstError == 0, "the check did not say once that nothing is printed");
+  }
+  if (count) {
+    check(result.pages == *count, "check pages " + std::to_string(result.pages) + ", count " + std::to_string(*count));
   }
 }
 
@@ -179,15 +194,28 @@ void runPasses(std::string_view bytes) {
           "the count that finds the page starts counts differently");
   }
 
-  checkAgainstCount(script, count, countErrorLine);
-
   cellprint::PrintResult all;
   std::vector<Page> allPages;
   {
     ct::FakePrinter printer(kDpi, kPageHeight, kPageWidth);
     auto env = environment();
-    const bool ok = succeeds([&] { all = cellprint::printAll(script, printer, env); });
+    PrintOutcome outcome;
+    try {
+      all = cellprint::printAll(script, printer, env);
+      outcome.reportFound = all.reportFound;
+    } catch (const cellprint::ReportError& error) {
+      outcome.failed = true;
+      outcome.errorLine = error.place().line;
+    }
+    const bool ok = !outcome.failed;
     checkJob(printer, true, !ok, "print-all");
+    // The print fails where the count fails, or before: at a second "BeginReport".
+    if (!count) {
+      check(outcome.failed && outcome.errorLine <= countErrorLine,
+            "the count failed on line " + std::to_string(countErrorLine) + ", the print " +
+                (outcome.failed ? "on line " + std::to_string(outcome.errorLine) : "not"));
+    }
+    checkAgainstPrint(script, count, outcome);
     if (ok) {
       allPages = printedPages(printer.recording());
       check(all.jobBegun == !printer.jobCalls.empty(), "print-all's result and its job calls differ");

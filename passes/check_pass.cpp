@@ -13,6 +13,7 @@
 #include "engine/walk_context.h"
 #include "passes/cell_text_measure.h"
 #include "passes/picture_advice.h"
+#include "passes/print_all_pass.h"
 #include "passes/text_fit.h"
 #include "surface/canvas_settings.h"
 #include "surface/report_error.h"
@@ -32,6 +33,7 @@ QString codeOf(Failure failure) {
     case Failure::LineTooLong: return QStringLiteral("line-too-long");
     case Failure::CannotRead: return QStringLiteral("cannot-read");
     case Failure::PictureNotValid: return QStringLiteral("picture-not-valid");
+    case Failure::ReportBegunAgain: return QStringLiteral("report-begun-again");
     case Failure::Output:
     case Failure::Other: break;
   }
@@ -58,6 +60,13 @@ std::string_view firstWord(std::string_view line) {
 class CheckHooks final : public PassHooks {
  public:
   Canvas* cellSurface(InterpreterState&) override { return nullptr; }
+  // The print begins its job at "BeginReport"; a second one finds the job
+  // open, and the printer refuses it.
+  void reportBegin(InterpreterState& state) override {
+    if (state.ReportBegun > 1) {
+      throw ReportError(QStringLiteral("Printing in progress"), Failure::ReportBegunAgain);
+    }
+  }
 };
 
 // Turns what the walk shows it into findings.
@@ -275,11 +284,17 @@ CheckResult checkScript(const ScriptSource& script, Printer& printer, PassEnviro
   checker.setStartStyle(start.fontStyle);
   CheckHooks hooks;
   CheckResult& result = checker.result();
+  bool readToTheEnd = false;
   try {
     runWalkOver(environment.files.openScript(script.path), script, state, hooks, checking,
                 WalkPlan{nullptr, nullptr, &checker});
+    readToTheEnd = true;
   } catch (const ReportError& error) {
     checker.add(error.place().line, Severity::Error, codeOf(error.failure()), error.message());
+  }
+  // A print without "BeginReport" prints nothing and fails.
+  if (readToTheEnd && state.ReportBegun == 0) {
+    checker.add(0, Severity::Error, QStringLiteral("no-report"), QString::fromUtf8(kNoReportMessage));
   }
   result.pages = state.CurrentPage;
   std::stable_sort(result.findings.begin(), result.findings.end(),

@@ -7,6 +7,9 @@
 
 namespace cellprint {
 
+// Why an unattended print of a script without "BeginReport" fails.
+inline constexpr const char* kNoReportMessage = "nothing to print: the script has no BeginReport";
+
 struct PrintResult {
   bool jobBegun = false;     // a "BeginReport" line began a job, which then ended
   int pages = 0;             // pages of that job

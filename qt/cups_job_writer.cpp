@@ -6,7 +6,7 @@ namespace cellprint {
 
 QPainter& CupsJobWriter::begin(std::shared_ptr<CupsDestination> destination, const QPageLayout& sheet, int dpi,
                                const CupsOptions& options) {
-  if (job_) throw ReportError(QStringLiteral("Printing in progress"), Failure::Output);
+  if (job_) throw ReportError(QStringLiteral("Printing in progress"), Failure::ReportBegunAgain);
   lastJob_.reset();
   const QString name = destination->name();
   auto job = std::make_unique<CupsPrintJob>(std::move(destination), title_, options);

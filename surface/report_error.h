@@ -16,6 +16,7 @@ enum class Failure {
   LineTooLong,          // a command line longer than the reader keeps
   CannotRead,           // a script or picture that cannot be opened or read
   PictureNotValid,      // a picture file that is not a bitmap cellprint draws
+  ReportBegunAgain,     // a second "BeginReport" while the printer's job is open
   Output,               // the printer or output file refused: no script line is to blame
 };
 

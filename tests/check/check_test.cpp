@@ -203,6 +203,13 @@ std::vector<Case> cases() {
         {2, "warning", "outside-report", "Width before BeginReport does nothing"},
         {6, "warning", "outside-report", "BeginCell after EndReport does nothing"},
         {7, "warning", "outside-report", "BeginReport after EndReport does nothing"}}},
+      {"a second BeginReport finds the printer's job open, as the print does",
+       lines({"BeginReport", "BeginCell", "Width 10", "EndCell", "BeginReport", "BeginCell", "EndCell"}),
+       {{5, "error", "report-begun-again", "Printing in progress"}}},
+      {"a script without BeginReport prints nothing, and its print fails",
+       lines({"A title line", "Width 10"}),
+       {{0, "error", "no-report", "nothing to print: the script has no BeginReport"},
+        {2, "warning", "outside-report", "Width before BeginReport does nothing"}}},
   };
 }
 
@@ -254,8 +261,9 @@ TEST(Check, EachScriptGivesItsFindings) {
     QStringList expectedText;
     for (const auto& value : findings) {
       const QJsonObject f = value.toObject();
-      expectedText << QStringLiteral("report.txt:%1: %2: %3")
-                          .arg(f.value(QStringLiteral("line")).toInt())
+      const int line = f.value(QStringLiteral("line")).toInt();
+      expectedText << QStringLiteral("report.txt%1: %2: %3")
+                          .arg(line > 0 ? QStringLiteral(":%1").arg(line) : QString())
                           .arg(severityOf(f), f.value(QStringLiteral("message")).toString());
     }
     expectedText
@@ -381,6 +389,16 @@ TEST(Messages, APrintSaysWhatFailedAndWhere) {
        {"--pdf", "/nonexistent/dir/x.pdf"},
        1,
        "cellprint: Cannot write file /nonexistent/dir/x.pdf: No such file or directory\n"},
+      {"a second BeginReport: the printer refuses it at its line",
+       lines({"BeginReport", "BeginCell", "EndCell", "BeginReport"}),
+       {"--pdf", "out.pdf"},
+       1,
+       "report.txt:4: Printing in progress\n"},
+      {"no BeginReport: nothing printed",
+       lines({"BeginCell", "EndCell"}),
+       {"--pdf", "out.pdf"},
+       1,
+       "report.txt: nothing to print: the script has no BeginReport\n"},
   };
   for (const MessageCase& c : table) {
     SCOPED_TRACE(c.name);
