@@ -163,7 +163,9 @@ class ScriptChecker final : public WalkObserver, public BitmapLoader {
   }
 
   void pictureMissing(const WalkContext& context, const QString& path) override {
-    const PictureAdvice advice = adviseMissingPicture(path, environment_.files);
+    // The walk keeps the mode of a picture found earlier in the cell, and
+    // with it the print draws the picture named last.
+    const PictureAdvice advice = adviseMissingPicture(path, environment_.files, context.state.ImageMode != kImageNone);
     add(context.lineNumber, Severity::Warning, advice.code, advice.message);
   }
 

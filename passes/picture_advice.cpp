@@ -10,7 +10,7 @@ bool startsWithDrive(const QString& path) {
 
 }  // namespace
 
-PictureAdvice adviseMissingPicture(const QString& path, FileSystem& files) {
+PictureAdvice adviseMissingPicture(const QString& path, FileSystem& files, bool replacesPicture) {
   const bool backslashes = path.contains(QLatin1Char('\\'));
   const bool drive = startsWithDrive(path);
   if (backslashes || drive) {
@@ -28,8 +28,11 @@ PictureAdvice adviseMissingPicture(const QString& path, FileSystem& files) {
     return {QStringLiteral("picture-path"),
             QStringLiteral("picture %1 is not found, but %2 is: letter case counts on this system").arg(path, *other)};
   }
-  return {QStringLiteral("picture-missing"),
-          QStringLiteral("Не найден графический файл %1: the cell prints without its picture").arg(path)};
+  const QString what = replacesPicture ? QStringLiteral(
+                                             "the cell's end loads this name instead of the picture found "
+                                             "before it, and the print fails there")
+                                       : QStringLiteral("the cell prints without its picture");
+  return {QStringLiteral("picture-missing"), QStringLiteral("Не найден графический файл %1: %2").arg(path, what)};
 }
 
 }  // namespace cellprint

@@ -14,7 +14,10 @@ struct PictureAdvice {
 
 // A path written the Windows way (backslashes, a drive letter) gets the form
 // to write on this system; one that exists in another letter case gets that
-// name; any other gets the print's own message and what the print does.
-PictureAdvice adviseMissingPicture(const QString& path, FileSystem& files);
+// name; any other gets the print's own message and what the print does:
+// the cell prints without a picture, or, when the cell had named a picture
+// that is found (replacesPicture), the print fails at the cell's end, where
+// it loads the picture by the name given last.
+PictureAdvice adviseMissingPicture(const QString& path, FileSystem& files, bool replacesPicture = false);
 
 }  // namespace cellprint

@@ -129,6 +129,12 @@ std::vector<Case> cases() {
         {8, "warning", "picture-path",
          "picture IMG/Logo.BMP is not found, but img/logo.bmp is: letter case counts on this system"},
         {13, "error", "picture-not-valid", "Bitmap image is not valid: photo.png (pictures must be BMP files)"}}},
+      {"a missing picture after one that is found: the cell's end loads the missing one and fails",
+       lines({"BeginReport", "BeginCell", "ImageDraw logo.bmp", "ImageDraw nosuch.bmp", "EndCell"}),
+       {{4, "warning", "picture-missing",
+         "Не найден графический файл nosuch.bmp: the cell's end loads this name instead of the picture found before "
+         "it, and the print fails there"},
+        {5, "error", "cannot-read", "Cannot open file nosuch.bmp: No such file or directory"}}},
       {"framed and wrapped texts cut by their cells; plain and undrawn texts are not measured",
        lines({"BeginReport",
               "BeginCell",
