@@ -15,7 +15,10 @@ namespace cellprint {
 // The largest picture we load. Anything bigger is refused before Qt
 // allocates a single pixel.
 inline constexpr int kMaxBitmapSide = 32768;
-inline constexpr std::int64_t kMaxBitmapPixels = 40'000'000;
+#ifndef CELLPRINT_MAX_BITMAP_PIXELS
+#define CELLPRINT_MAX_BITMAP_PIXELS 40'000'000  // the fuzz build sets it small
+#endif
+inline constexpr std::int64_t kMaxBitmapPixels = CELLPRINT_MAX_BITMAP_PIXELS;
 // Qt's own allocation limit in megabytes, set to match: the biggest
 // accepted picture at four bytes per pixel (Qt decodes 16, 24 and 32 bpp
 // files to 32-bit pixels), rounded up.
