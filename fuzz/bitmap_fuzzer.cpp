@@ -27,8 +27,10 @@ constexpr cellprint::Colour kFontColour = 0x0000FF;   // red
 constexpr cellprint::Colour kBrushColour = 0xF0CAA6;  // sky blue
 constexpr QRgb kPaper = 0xFF00FF00u;                  // green, a colour no test picture uses
 // Drawing converts the whole picture each time: pictures bigger than this
-// are drawn once only, stretched, so one input stays well within the time limit.
-constexpr std::int64_t kDrawEveryWayPixels = 1 << 20;
+// are drawn once only, stretched, so that the fuzzer spends its time on many
+// pictures rather than on converting a few big ones (a million pixels drawn
+// every way took half a second).
+constexpr std::int64_t kDrawEveryWayPixels = 1 << 16;
 
 QRgb rgbOf(cellprint::Colour c) { return qRgb(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
 
