@@ -305,7 +305,11 @@ the_print_server_takes_a_job() {
 
 # The job is drawn into a spool file and handed to the server at its end.
 # The server is stopped as soon as the print has opened the script, long
-# before the 2000 pages are drawn; the hand-over must then fail loudly.
+# before the 2000 pages are drawn; the hand-over must then fail loudly. The
+# hand-over connects to the server: the connection fails ("cannot be
+# reached", seen once in the sanitizer build on a busy machine, after two
+# minutes of drawing) or the server refuses the job ("did not take the print
+# job"); either says the job never reached it.
 print_server_stopped_during_a_job() {
   write_long_script report.txt
   local script=$PWD/report.txt before
@@ -331,8 +335,8 @@ print_server_stopped_during_a_job() {
   check "the print opened the script" [ "$seen" = yes ] &&
     check "the print was still drawing when the server had gone" [ "$drawing" = yes ] &&
     check "exit status 1 (was $status)" [ "$status" = 1 ] &&
-    check "the message says the printer did not take the job (was '$err')" \
-      grep -q "^cellprint: Printer '.*' did not take the print job: " <<<"$err" &&
+    check "the message says the printer did not take the job, or could not be reached at the hand-over (was '$err')" \
+      grep -q -E "^cellprint: Printer '.*' (did not take the print job|cannot be reached): " <<<"$err" &&
     check "the script is kept" [ -e report.txt ] &&
     check "no job reached the server" [ "$(jobs_kept)" = "$before" ]
 }
