@@ -155,6 +155,16 @@ print_server_stops_answering() {
   (timeout 60 "$cellprint" -f silent.txt -p -d --wait 50 --printer "$stopped" >out.txt 2>err.txt; echo $? >status.txt) &
   local waiter=$! start=$SECONDS
   for _ in $(seq 1 100); do [ -s out.txt ] && break; sleep 0.1; done
+  # The job's name is printed as soon as the job exists, before its document
+  # is sent; the server is stopped once it holds the whole document, so that
+  # cellprint is waiting then, not sending.
+  local id reasons
+  id=$(job_id "$(head -n 1 out.txt)")
+  for _ in $(seq 1 100); do
+    reasons=$(attribute "$id" "$stopped" job-state-reasons)
+    [ -n "$reasons" ] && [[ $reasons != *job-incoming* ]] && break
+    sleep 0.1
+  done
   pkill -x cupsd
   wait "$waiter"
   /usr/sbin/cupsd
