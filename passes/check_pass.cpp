@@ -64,7 +64,7 @@ class CheckHooks final : public PassHooks {
   // open, and the printer refuses it.
   void reportBegin(InterpreterState& state) override {
     if (state.ReportBegun > 1) {
-      throw ReportError(QStringLiteral("Printing in progress"), Failure::ReportBegunAgain);
+      throw ReportError(QString::fromUtf8(kJobOpenMessage), Failure::ReportBegunAgain);
     }
   }
 };

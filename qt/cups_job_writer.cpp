@@ -1,12 +1,13 @@
 #include "qt/cups_job_writer.h"
 
+#include "surface/printer.h"
 #include "surface/report_error.h"
 
 namespace cellprint {
 
 QPainter& CupsJobWriter::begin(std::shared_ptr<CupsDestination> destination, const QPageLayout& sheet, int dpi,
                                const CupsOptions& options) {
-  if (job_) throw ReportError(QStringLiteral("Printing in progress"), Failure::ReportBegunAgain);
+  if (job_) throw ReportError(QString::fromUtf8(kJobOpenMessage), Failure::ReportBegunAgain);
   lastJob_.reset();
   const QString name = destination->name();
   auto job = std::make_unique<CupsPrintJob>(std::move(destination), title_, options);

@@ -41,7 +41,7 @@ int FileTargetPrinter::pageWidth() const { return pagePixels().width(); }
 int FileTargetPrinter::pageHeight() const { return pagePixels().height(); }
 
 void FileTargetPrinter::beginDoc() {
-  if (jobOpen_) throw ReportError(QStringLiteral("Printing in progress"), Failure::ReportBegunAgain);
+  if (jobOpen_) throw ReportError(QString::fromUtf8(kJobOpenMessage), Failure::ReportBegunAgain);
   canvas_.setResolution(dpi_);
   pages_ = 1;
   if (kind_ == Kind::Pdf) {

@@ -9,6 +9,10 @@ enum class Orientation { Portrait, Landscape };
 // The program-wide printer as the passes see it: its resolution and printable
 // page in the current orientation, its canvas, and the job calls. Job calls
 // throw ReportError when the device refuses.
+// What a printer says when a job is begun while one is open (a second
+// "BeginReport"); the check says the same.
+inline constexpr const char* kJobOpenMessage = "Printing in progress";
+
 class Printer {
  public:
   virtual ~Printer() = default;
@@ -22,7 +26,8 @@ class Printer {
   // Exists before a job begins, so its font and pen can be read, and keeps
   // its settings from job to job.
   virtual Canvas& canvas() = 0;
-  // Begins a job with its first page; refused while a job is open.
+  // Begins a job with its first page; refused while a job is open, with
+  // kJobOpenMessage and Failure::ReportBegunAgain.
   virtual void beginDoc() = 0;
   // Ends the current page and begins the next one of the same job.
   virtual void newPage() = 0;
