@@ -1,24 +1,18 @@
 #include "app/batch_run.h"
 
-#include <QBuffer>
 #include <QGuiApplication>
-#include <QScreen>
 #include <memory>
 #include <variant>
 
 #include "app/check_run.h"
 #include "app/command_line.h"
+#include "app/preview_png_run.h"
 #include "app/printer_choice.h"
 #include "app/unattended_run.h"
 #include "app/window_run.h"
 #include "passes/count_pages_pass.h"
-#include "passes/preview_pass.h"
 #include "qt/disk_files.h"
-#include "qt/png_writer.h"
 #include "qt/qt_bitmap.h"
-#include "qt/qt_canvas.h"
-#include "qt/qt_page_image.h"
-#include "qt/safe_output_file.h"
 #include "qt/stderr_messages.h"
 #include "surface/report_error.h"
 
@@ -67,43 +61,6 @@ ExitStatus runCount(const Job& job, Printer& printer, PassEnvironment environmen
   }
 }
 
-// The preview's page image, as the preview window would show it, written to a PNG.
-ExitStatus runPreviewPng(const Job& job, Printer& printer, PassEnvironment environment) {
-  const QScreen* screen = QGuiApplication::primaryScreen();
-  const ScreenResolution resolution{qRound(screen->logicalDotsPerInchX()), qRound(screen->logicalDotsPerInchY())};
-  ScratchCanvas scratch(resolution.dpiY);
-  QtPageImageMaker images(resolution.dpiY);
-  const int page = job.page.value_or(1);
-  try {
-    const PreviewResult result = preview(page, job.script, printer, resolution, scratch, images, environment);
-    QtPageImage* image = images.lastImage();
-    if (!result.show || image == nullptr) {
-      writeLine(stderr, QStringLiteral("cellprint: the report has no page %1").arg(page));
-      return ExitStatus::ReportFailed;
-    }
-    // Encoded in memory, then written whole: a write that fails leaves an
-    // earlier file of that name as it was, and says why.
-    QByteArray encoded;
-    QBuffer buffer(&encoded);
-    buffer.open(QIODevice::WriteOnly);
-    SafeOutputFile file(job.previewImage, NameOrigin::Given);
-    bool written = writePng(image->finishedImage(), buffer) && file.open();
-    if (written) {
-      file.device()->write(encoded);
-      written = file.commit();
-    }
-    if (!written) {
-      const QString reason =
-          file.errorString().isEmpty() ? QStringLiteral("the image could not be encoded") : file.errorString();
-      writeLine(stderr, QStringLiteral("cellprint: Cannot write file %1: %2").arg(job.previewImage, reason));
-      return ExitStatus::ReportFailed;
-    }
-    return ExitStatus::Done;
-  } catch (const ReportError& error) {
-    return reportFailed(error);
-  }
-}
-
 // A run without a window: the count, the preview image or the unattended print.
 ExitStatus runWithoutWindows(int& argc, char** argv, const CommandLine& line) {
   const Job& job = line.job;
@@ -113,9 +70,14 @@ ExitStatus runWithoutWindows(int& argc, char** argv, const CommandLine& line) {
                                                         : QStringLiteral("--preview-png");
     return refuseCommandLine(QStringLiteral("%1 needs a script named with -f FILE").arg(option));
   }
-  // A count into files needs nothing of Qt's platform; everything else does.
+  // A count into files needs nothing of Qt's platform, and a preview into
+  // files starts it while it walks to its page; everything else needs it first.
   std::unique_ptr<QGuiApplication> application;
-  if (job.kind != JobKind::Count || !job.printer.toFiles()) application = startOffscreenApplication(argc, argv);
+  const auto startPlatform = [&] {
+    if (!application) application = startOffscreenApplication(argc, argv);
+  };
+  const bool platformLater = job.kind == JobKind::Count || job.kind == JobKind::PreviewPng;
+  if (!platformLater || !job.printer.toFiles()) startPlatform();
   auto chosen = choosePrinter(job);
   if (const auto* refusal = std::get_if<PrinterRefusal>(&chosen)) return refusePrinter(*refusal);
   PrinterChoice& printers = std::get<PrinterChoice>(chosen);
@@ -129,7 +91,7 @@ ExitStatus runWithoutWindows(int& argc, char** argv, const CommandLine& line) {
   if (job.verbose && job.kind != JobKind::Print) writeLine(stderr, QStringLiteral("cellprint: ") + printers.describe());
   switch (job.kind) {
     case JobKind::Count: return runCount(job, printers.printer(), environment);
-    case JobKind::PreviewPng: return runPreviewPng(job, printers.printer(), environment);
+    case JobKind::PreviewPng: return runPreviewPng(job, printers.printer(), environment, startPlatform);
     case JobKind::Check: return runCheck(job, printers.printer(), environment);
     case JobKind::Print: break;
   }

@@ -25,7 +25,8 @@ std::int32_t deviceLength(WalkContext& context, std::string_view value, int pixe
 bool sameName(const QString& a, const QString& b) { return a.isSharedWith(b) || a == b; }
 
 // Current settings back to the global ones and colours back to those saved
-// at "BeginCell", in the state and on the pass's surface.
+// at "BeginCell", in the state and on the pass's surface. The page start
+// recorder follows what this leaves on the surface (PageStartRecorder::cellEnded).
 void resetCellSettings(InterpreterState& s) {
   s.TextSize = s.GlobalTextSize;
   if (s.Surface) s.Surface->setFontSize(s.GlobalTextSize);
@@ -109,7 +110,7 @@ void endCell(WalkContext& context) {
   }
   s.CursorX = wrappingAdd(s.CursorX, s.CellWidth);
   if (context.recorder) [[unlikely]]
-    context.recorder->cellEnded(s.RowEnds);
+    context.recorder->cellEnded(s);
   if (s.RowEnds) {
     s.CursorX = 0;
     s.CursorY = wrappingAdd(s.CursorY, s.CellHeight);

@@ -26,7 +26,8 @@ void PageStarts::clear() {
   stride_ = 1;
 }
 
-PageStartRecorder::PageStartRecorder(PageStarts& starts, const PageLayout& layout) : starts_(starts) {
+PageStartRecorder::PageStartRecorder(PageStarts& starts, const PageLayout& layout, int onlyForPage)
+    : starts_(starts), lastOnly_(onlyForPage > 0), recordFrom_(std::max(1, onlyForPage - 1)), surface_(layout.start) {
   starts_.clear();
   starts_.layout_ = layout;
 }
@@ -44,23 +45,89 @@ void PageStartRecorder::walkBegun(const ScriptSource& script, const std::optiona
   utf8Bom_ = utf8Bom;
 }
 
+namespace {
+
+// A name copied only when it changed: copying a QString touches the count of
+// its shared text, which costs more than copying the rest of the state, and
+// the names seldom change from row to row.
+void keepName(QString& kept, const QString& name) {
+  if (!kept.isSharedWith(name)) kept = name;
+}
+
+// kept = s, without touching the names' counts where they are already shared:
+// the names of both are moved aside (moving a QString touches no count) for
+// the copy of everything else, and put back.
+void keepState(InterpreterState& kept, InterpreterState& s) {
+  QString fontName = std::move(kept.FontName);
+  QString globalFontName = std::move(kept.GlobalFontName);
+  QString imageFileName = std::move(kept.ImageFileName);
+  {
+    QString sFontName = std::move(s.FontName);
+    QString sGlobalFontName = std::move(s.GlobalFontName);
+    QString sImageFileName = std::move(s.ImageFileName);
+    kept = s;
+    s.FontName = std::move(sFontName);
+    s.GlobalFontName = std::move(sGlobalFontName);
+    s.ImageFileName = std::move(sImageFileName);
+  }
+  kept.FontName = std::move(fontName);
+  kept.GlobalFontName = std::move(globalFontName);
+  kept.ImageFileName = std::move(imageFileName);
+  keepName(kept.FontName, s.FontName);
+  keepName(kept.GlobalFontName, s.GlobalFontName);
+  keepName(kept.ImageFileName, s.ImageFileName);
+}
+
+void keepSettings(CanvasSettings& kept, const CanvasSettings& settings) {
+  QString fontName = std::move(kept.fontName);
+  kept = CanvasSettings{settings.fontSize, QString(),          settings.fontColour, settings.fontStyle,
+                        settings.penWidth, settings.penColour, settings.brushColour};
+  kept.fontName = std::move(fontName);
+  keepName(kept.fontName, settings.fontName);
+}
+
+}  // namespace
+
+// The row that a page's break moves to that page began on the page before:
+// its "BeginCell" and the cells' ends before it are the ones followed.
 void PageStartRecorder::cellBegun(const WalkContext& context) {
-  if (!recording_ || !rowFresh_ || context.lineBegin == nullptr) return;
-  const InterpreterState& s = context.state;
-  if (!candidate_) candidate_.emplace();
-  PageStart& c = *candidate_;
+  if (context.state.CurrentPage < recordFrom_ || !recording_ || !rowFresh_ || context.lineBegin == nullptr) return;
+  InterpreterState& s = context.state;
+  PageStart& c = candidate_;
   c.offset = context.reader->offsetOf(context.lineBegin);
   c.lineNumber = context.lineNumber;
   c.utf8Bom = utf8Bom_;
-  c.state = s;
+  keepState(c.state, s);
   c.state.Surface = nullptr;
   c.layoutY = s.PrinterPixelsPerInchY > 0 ? s.PrinterCursorY : s.CursorY;
-  c.surface = s.Surface ? CanvasSettings::of(*s.Surface) : CanvasSettings{};
+  keepSettings(c.surface, surface_);
+  candidateFound_ = true;
+}
+
+// A cell's end leaves the global sizes and font name and the colours saved at
+// "BeginCell" on the surface, and no style. The colours saved are those the
+// surface held, which only cells' ends set: they never change in a walk.
+void PageStartRecorder::followSurface(const InterpreterState& s) {
+  surface_.fontSize = s.GlobalTextSize;
+  keepName(surface_.fontName, s.GlobalFontName);
+  surface_.fontColour = s.SavedFontColor;
+  surface_.fontStyle = 0;
+  surface_.penWidth = s.GlobalPenWidth;
+  surface_.penColour = s.SavedPenColor;
+  surface_.brushColour = s.SavedBrushColor;
 }
 
 void PageStartRecorder::pageBegun(int page) {
-  if (!recording_ || !candidate_) return;
+  if (!recording_ || !candidateFound_) return;
+  candidateFound_ = false;
   std::vector<PageStart>& starts = starts_.starts_;
+  if (lastOnly_) {
+    // The start it replaces keeps its storage for the next row's.
+    if (starts.empty()) starts.emplace_back();
+    std::swap(starts.back(), candidate_);
+    starts.back().page = page;
+    return;
+  }
   if ((page - 2) % starts_.stride_ != 0) return;
   if (starts.size() == PageStarts::kMaxStarts) {
     // Keep every other start and record half as often from now on.
@@ -70,9 +137,8 @@ void PageStartRecorder::pageBegun(int page) {
     starts_.stride_ *= 2;
     if ((page - 2) % starts_.stride_ != 0) return;
   }
-  candidate_->page = page;
-  starts.push_back(std::move(*candidate_));
-  candidate_.reset();
+  candidate_.page = page;
+  starts.push_back(candidate_);
 }
 
 void PageStartRecorder::walkEnded(const std::optional<FileStamp>& stamp) {

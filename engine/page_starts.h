@@ -60,6 +60,8 @@ class PageStarts {
   const PageStart* startFor(int page, const ScriptSource& script, const std::optional<FileStamp>& stamp,
                             const PageLayout& layout) const;
   std::size_t size() const { return starts_.size(); }
+  // The start found last, which is the one for every page after it.
+  const PageStart* last() const { return starts_.empty() ? nullptr : &starts_.back(); }
   void clear();
 
  private:
@@ -80,7 +82,10 @@ class PageStarts {
 // walk ended normally and the file is still the one it began with.
 class PageStartRecorder {
  public:
-  PageStartRecorder(PageStarts& starts, const PageLayout& layout);
+  // Given a page, only the start a pass that shows or prints that page
+  // begins at is kept, from the page before it, which costs next to nothing
+  // on the pages before; the walk is to end as that page begins.
+  PageStartRecorder(PageStarts& starts, const PageLayout& layout, int onlyForPage = 0);
   // A walk that did not end normally leaves no starts behind.
   ~PageStartRecorder();
   PageStartRecorder(const PageStartRecorder&) = delete;
@@ -88,7 +93,11 @@ class PageStartRecorder {
 
   void walkBegun(const ScriptSource& script, const std::optional<FileStamp>& stamp, bool utf8Bom);
   void cellBegun(const WalkContext& context);
-  void cellEnded(bool rowEnded) { rowFresh_ = rowEnded; }
+  // Just before the cell's end resets the settings.
+  void cellEnded(const InterpreterState& state) {
+    rowFresh_ = state.RowEnds;
+    if (state.CurrentPage >= recordFrom_) followSurface(state);
+  }
   void pageBegun(int page);
   void walkEnded(const std::optional<FileStamp>& stamp);
 
@@ -97,7 +106,16 @@ class PageStartRecorder {
   bool recording_ = false;
   bool utf8Bom_ = false;
   bool rowFresh_ = true;  // no cell of the current row is out yet
-  std::optional<PageStart> candidate_;
+  void followSurface(const InterpreterState& state);
+
+  bool lastOnly_ = false;
+  int recordFrom_ = 1;  // the first page whose rows and cells are followed
+  // The start of the row being walked, kept in one place from row to row.
+  PageStart candidate_;
+  bool candidateFound_ = false;
+  // What a drawing pass's surface holds now: the layout's start settings
+  // until a cell's end sets them.
+  CanvasSettings surface_;
 };
 
 // Puts a state saved at a page start into the state a pass set up, keeping

@@ -113,16 +113,6 @@ void walkLines(ScriptReader& reader, WalkContext& context) {
   }
 }
 
-void takeInitialSettings(InterpreterState& s) {
-  if (s.Surface == nullptr) return;
-  s.TextSize = s.GlobalTextSize = s.Surface->fontSize();
-  s.PenWidth = s.GlobalPenWidth = s.Surface->penWidth();
-  s.FontName = s.GlobalFontName = s.Surface->fontName();
-  s.CellPenColor = s.SavedPenColor = s.Surface->penColour();
-  s.CellFontColor = s.SavedFontColor = s.Surface->fontColour();
-  s.CellBrushColor = s.SavedBrushColor = s.Surface->brushColour();
-}
-
 // Kept out of integerValue, so that the usual way through it stays a leaf.
 [[gnu::noinline]] std::int32_t integerValueAnyForm(WalkContext& context, std::string_view value) {
   if (auto number = strToIntAnyForm(value)) return *number;
@@ -131,6 +121,15 @@ void takeInitialSettings(InterpreterState& s) {
 }
 
 }  // namespace
+
+void takeSettings(InterpreterState& s, const CanvasSettings& settings) {
+  s.TextSize = s.GlobalTextSize = settings.fontSize;
+  s.PenWidth = s.GlobalPenWidth = settings.penWidth;
+  s.FontName = s.GlobalFontName = settings.fontName;
+  s.CellPenColor = s.SavedPenColor = settings.penColour;
+  s.CellFontColor = s.SavedFontColor = settings.fontColour;
+  s.CellBrushColor = s.SavedBrushColor = settings.brushColour;
+}
 
 std::int32_t integerValue(WalkContext& context, std::string_view value) {
   if (auto number = shortDecimal(value)) [[likely]]
@@ -164,7 +163,7 @@ void runWalkOver(std::unique_ptr<ByteSource> source, const ScriptSource& script,
   if (plan.from) {
     resumeAt(reader, *plan.from, state);
   } else {
-    takeInitialSettings(state);
+    if (state.Surface) takeSettings(state, CanvasSettings::of(*state.Surface));
   }
   WalkContext context{state, hooks, environment, decoder, script.path};
   context.reader = &reader;

@@ -18,6 +18,10 @@ namespace cellprint {
 // line, calling the pass's hooks. Failures are thrown as ReportError with the place.
 void runWalk(const ScriptSource& script, InterpreterState& state, PassHooks& hooks, PassEnvironment environment);
 
+// The state's starting settings from a surface with these settings: what a
+// walk takes from state.Surface before its first line, for a walk with none.
+void takeSettings(InterpreterState& state, const CanvasSettings& settings);
+
 // Where a walk starts and what it records besides walking.
 struct WalkPlan {
   // Start just after this page start's "BeginCell" line, in its state (put

@@ -2,7 +2,6 @@
 
 #include "engine/report_walk.h"
 #include "passes/script_chosen.h"
-#include "surface/settings_canvas.h"
 
 namespace cellprint {
 namespace {
@@ -14,32 +13,60 @@ class CountPagesHooks final : public PassHooks {
   Canvas* cellSurface(InterpreterState&) override { return nullptr; }
 };
 
-}  // namespace
+// A count that ends as the given page begins.
+class CountToPageHooks final : public PassHooks {
+ public:
+  explicit CountToPageHooks(int page) : page_(page) {}
+  Canvas* cellSurface(InterpreterState&) override { return nullptr; }
+  PageBreakAction pageBreak(InterpreterState& state) override {
+    return state.CurrentPage >= page_ ? PageBreakAction::StopWalk : PageBreakAction::Continue;
+  }
 
-std::optional<int> countPages(const ScriptSource& script, const Printer& printer, PassEnvironment environment,
-                              EmptyNameRule emptyNameRule, PageStarts* pageStarts) {
+ private:
+  int page_;
+};
+
+InterpreterState countState(const Printer& printer) {
   InterpreterState state;
   state.CurrentPage = 1;
   state.PixelsPerInchX = printer.pixelsPerInchX();
   state.PixelsPerInchY = printer.pixelsPerInchY();
   state.PageHeight = printer.pageHeight();
+  return state;
+}
+
+// The walk starts with a fresh canvas's settings, as a drawing pass does, so
+// each page start holds the state a drawing pass would have there; the
+// recorder follows what that pass's surface would hold.
+int recordPageStarts(InterpreterState& state, const ScriptSource& script, const Printer& printer,
+                     PassEnvironment environment, PassHooks& hooks, PageStarts& pageStarts, int onlyForPage = 0) {
+  takeSettings(state, CanvasSettings{});
+  PageStartRecorder recorder(pageStarts, PageLayout::of(printer, CanvasSettings{}), onlyForPage);
+  runWalkOver(environment.files.openScript(script.path), script, state, hooks, environment,
+              WalkPlan{nullptr, &recorder});
+  return state.CurrentPage;
+}
+
+}  // namespace
+
+std::optional<int> countPages(const ScriptSource& script, const Printer& printer, PassEnvironment environment,
+                              EmptyNameRule emptyNameRule, PageStarts* pageStarts) {
+  InterpreterState state = countState(printer);  // the printer is asked first
   const QString messageWhenNone =
       emptyNameRule == EmptyNameRule::ShowMessage ? QStringLiteral("Пока не задан файл") : QString();
   if (pageStarts) pageStarts->clear();  // until this count has found them anew
   if (!scriptChosen(script, environment.messages, messageWhenNone)) return std::nullopt;
   CountPagesHooks hooks;
-  if (pageStarts == nullptr) {
-    runWalk(script, state, hooks, environment);
-    return state.CurrentPage;
-  }
-  // The settings cells take from their surface are followed as a drawing
-  // pass would follow them, so each page start holds the state it would have.
-  SettingsOnlyCanvas surface;
-  state.Surface = &surface;
-  PageStartRecorder recorder(*pageStarts, PageLayout::of(printer, CanvasSettings{}));
-  runWalkOver(environment.files.openScript(script.path), script, state, hooks, environment,
-              WalkPlan{nullptr, &recorder});
+  if (pageStarts) return recordPageStarts(state, script, printer, environment, hooks, *pageStarts);
+  runWalk(script, state, hooks, environment);
   return state.CurrentPage;
+}
+
+int findPageStartsTo(int page, const ScriptSource& script, const Printer& printer, PassEnvironment environment,
+                     PageStarts& pageStarts) {
+  InterpreterState state = countState(printer);
+  CountToPageHooks hooks(page);
+  return recordPageStarts(state, script, printer, environment, hooks, pageStarts, page);
 }
 
 }  // namespace cellprint

@@ -24,4 +24,11 @@ enum class EmptyNameRule {
 std::optional<int> countPages(const ScriptSource& script, const Printer& printer, PassEnvironment environment,
                               EmptyNameRule emptyNameRule, PageStarts* pageStarts = nullptr);
 
+// The page start a pass that shows or prints one page needs: a count that
+// ends as that page begins and keeps only the last start it found, the one
+// that pass begins at. Returns the page the count reached; throws where
+// the count fails. The script must be chosen.
+int findPageStartsTo(int page, const ScriptSource& script, const Printer& printer, PassEnvironment environment,
+                     PageStarts& pageStarts);
+
 }  // namespace cellprint

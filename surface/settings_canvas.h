@@ -35,20 +35,4 @@ class SettingsCanvas : public Canvas {
   CanvasSettings settings_;
 };
 
-// A canvas that only keeps settings: the surface of a walk that lays pages
-// out and draws nothing, so the settings a cell takes from its surface
-// follow the script as they would on paper.
-class SettingsOnlyCanvas final : public SettingsCanvas {
- public:
-  explicit SettingsOnlyCanvas(const CanvasSettings& start = {}) { start.applyTo(*this); }
-  bool paints() const override { return false; }
-  int textWidth(const QString&) override { return 0; }
-  int textHeight(const QString&) override { return 0; }
-  void rectangle(const Rect&) override {}
-  void textOut(int, int, const QString&) override {}
-  void textRect(const Rect&, int, int, const QString&) override {}
-  void draw(int, int, const Bitmap&) override {}
-  void stretchDraw(const Rect&, const Bitmap&) override {}
-};
-
 }  // namespace cellprint

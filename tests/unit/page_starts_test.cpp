@@ -135,6 +135,28 @@ TEST_P(PageStartsOfEveryScript, EveryPageComesOutAsFromTheTop) {
   EXPECT_LT(indexed * 3, full);
 }
 
+// A count that ends as a page begins keeps just the start a pass of that page
+// begins at: the page comes out as from the top, and near its start. A page
+// past the end has no start: the pass walks from the top.
+TEST_P(PageStartsOfEveryScript, TheStartOfOnePageShowsItAsFromTheTop) {
+  const ScriptSource script = write(withLineEnds(carryingScript(220), GetParam().first, GetParam().second));
+  const int pages = count(script, nullptr);
+  ASSERT_GE(pages, 7);
+  for (int page : {2, 3, pages / 2, pages - 1, pages, pages + 1}) {
+    SCOPED_TRACE("page " + std::to_string(page));
+    PageStarts starts;
+    EXPECT_EQ(findPageStartsTo(page, script, printer_, environment_, starts), std::min(page, pages));
+    ASSERT_EQ(starts.size(), page <= pages ? 1u : 0u);
+    EXPECT_EQ(previewOf(page, script, &starts), previewOf(page, script, nullptr));
+    EXPECT_EQ(printOf(page, script, &starts), printOf(page, script, nullptr));
+    if (page >= 3 && page <= pages) {
+      const std::size_t full = loadsOf([&] { previewOf(page, script, nullptr); });
+      const std::size_t near = loadsOf([&] { previewOf(page, script, &starts); });
+      EXPECT_LT(near * 2, full);
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(LineEnds, PageStartsOfEveryScript,
                          ::testing::Values(std::pair{"\n", false}, std::pair{"\r\n", true}, std::pair{"\r", false}));
 

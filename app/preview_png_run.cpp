@@ -1,0 +1,85 @@
+#include "app/preview_png_run.h"
+
+#include <QBuffer>
+#include <QGuiApplication>
+#include <QScreen>
+#include <optional>
+
+#include "app/walk_ahead.h"
+#include "passes/preview_pass.h"
+#include "qt/png_writer.h"
+#include "qt/qt_canvas.h"
+#include "qt/qt_page_image.h"
+#include "qt/safe_output_file.h"
+#include "qt/stderr_messages.h"
+#include "surface/report_error.h"
+
+namespace cellprint {
+namespace {
+
+// Encoded in memory, then written whole: a write that fails leaves an
+// earlier file of that name as it was, and says why.
+ExitStatus writePageImage(const Job& job, QtPageImage& image) {
+  QByteArray encoded;
+  QBuffer buffer(&encoded);
+  buffer.open(QIODevice::WriteOnly);
+  SafeOutputFile file(job.previewImage, NameOrigin::Given);
+  bool written = writePng(image.finishedImage(), buffer) && file.open();
+  if (written) {
+    file.device()->write(encoded);
+    written = file.commit();
+  }
+  if (!written) {
+    const QString reason =
+        file.errorString().isEmpty() ? QStringLiteral("the image could not be encoded") : file.errorString();
+    writeLine(stderr, QStringLiteral("cellprint: Cannot write file %1: %2").arg(job.previewImage, reason));
+    return ExitStatus::ReportFailed;
+  }
+  return ExitStatus::Done;
+}
+
+// While the pages before are walked on the other thread: the fonts a page is
+// most likely to draw with (a fresh canvas's font, plain, bold and italic)
+// are found and loaded on this one, which draws the page.
+void warmUpFonts(int screenDpi) {
+  QtPageImageMaker maker(screenDpi);
+  Canvas& canvas = maker.make(16, 16).canvas();
+  for (const FontStyleSet style : {FontStyleSet{0}, FontStyleSet{kStyleBold}, FontStyleSet{kStyleItalic}}) {
+    canvas.setFontStyle(style);
+    canvas.textOut(0, 0, QStringLiteral("0"));
+  }
+}
+
+}  // namespace
+
+ExitStatus runPreviewPng(const Job& job, Printer& printer, PassEnvironment environment,
+                         const std::function<void()>& startPlatform) {
+  const int page = job.page.value_or(1);
+  // The first page is drawn from the top anyway.
+  std::optional<WalkAhead> ahead;
+  if (page > 1) ahead.emplace(page, job.script, printer, environment.files);
+  startPlatform();
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  const ScreenResolution resolution{qRound(screen->logicalDotsPerInchX()), qRound(screen->logicalDotsPerInchY())};
+  if (ahead) warmUpFonts(resolution.dpiY);
+  ScratchCanvas scratch(resolution.dpiY);
+  QtPageImageMaker images(resolution.dpiY);
+  try {
+    const PageStarts* starts = ahead ? ahead->finish(environment) : nullptr;
+    // The messages of the lines walked ahead have been shown already.
+    MessagesFromLine messages(environment.messages, starts ? ahead->resumeLine() : 0);
+    const PreviewResult result = preview(page, job.script, printer, resolution, scratch, images,
+                                         PassEnvironment{environment.files, environment.bitmaps, messages}, starts);
+    QtPageImage* image = images.lastImage();
+    if (!result.show || image == nullptr) {
+      writeLine(stderr, QStringLiteral("cellprint: the report has no page %1").arg(page));
+      return ExitStatus::ReportFailed;
+    }
+    return writePageImage(job, *image);
+  } catch (const ReportError& error) {
+    writeLine(stderr, stderrText(error.message(), error.place()));
+    return ExitStatus::ReportFailed;
+  }
+}
+
+}  // namespace cellprint

@@ -1,0 +1,101 @@
+#include "app/walk_ahead.h"
+
+#include <algorithm>
+
+#include "passes/count_pages_pass.h"
+#include "surface/report_error.h"
+
+namespace cellprint {
+namespace {
+
+// Past these the preview walks from the top rather than keep more.
+constexpr std::size_t kMaxNotedPictures = 1024;
+constexpr std::size_t kMaxKeptMessages = 1024;
+
+// What the walk gets for a picture it does not load: drawn nowhere.
+class UnloadedPicture final : public Bitmap {
+ public:
+  explicit UnloadedPicture(bool transparent) : transparent_(transparent) {}
+  int width() const override { return 0; }
+  int height() const override { return 0; }
+  bool transparent() const override { return transparent_; }
+
+ private:
+  bool transparent_;
+};
+
+}  // namespace
+
+class WalkAhead::NotedPictures final : public BitmapLoader {
+ public:
+  NotedPictures(std::vector<std::pair<QString, bool>>& pictures, bool& tooMuch)
+      : pictures_(pictures), tooMuch_(tooMuch) {}
+  std::unique_ptr<Bitmap> loadBitmap(const QString& path, bool transparent) override {
+    std::pair<QString, bool> picture(path, transparent);
+    if (std::find(pictures_.begin(), pictures_.end(), picture) == pictures_.end()) {
+      if (pictures_.size() == kMaxNotedPictures) {
+        tooMuch_ = true;
+      } else {
+        pictures_.push_back(std::move(picture));
+      }
+    }
+    return std::make_unique<UnloadedPicture>(transparent);
+  }
+
+ private:
+  std::vector<std::pair<QString, bool>>& pictures_;
+  bool& tooMuch_;
+};
+
+class WalkAhead::KeptMessages final : public MessageSink {
+ public:
+  KeptMessages(std::vector<std::pair<QString, Place>>& messages, bool& tooMuch)
+      : messages_(messages), tooMuch_(tooMuch) {}
+  void showMessage(const QString& text, const Place& place) override {
+    if (messages_.size() == kMaxKeptMessages) {
+      tooMuch_ = true;
+    } else {
+      messages_.emplace_back(text, place);
+    }
+  }
+
+ private:
+  std::vector<std::pair<QString, Place>>& messages_;
+  bool& tooMuch_;
+};
+
+WalkAhead::WalkAhead(int page, const ScriptSource& script, const Printer& printer, FileSystem& files)
+    : thread_([this, page, script, &printer, &files] { walk(page, script, printer, files); }) {}
+
+WalkAhead::~WalkAhead() {
+  if (thread_.joinable()) thread_.join();
+}
+
+void WalkAhead::walk(int page, const ScriptSource& script, const Printer& printer, FileSystem& files) {
+  NotedPictures pictures(pictures_, tooMuch_);
+  KeptMessages messages(messages_, tooMuch_);
+  try {
+    findPageStartsTo(page, script, printer, PassEnvironment{files, pictures, messages}, starts_);
+  } catch (...) {
+    // The preview's own walk from the top meets the same failure and says what it is.
+    failed_ = true;
+  }
+}
+
+const PageStarts* WalkAhead::finish(PassEnvironment environment) {
+  thread_.join();
+  const PageStart* resume = starts_.last();
+  if (failed_ || tooMuch_ || resume == nullptr) return nullptr;
+  try {
+    for (const auto& [path, transparent] : pictures_) environment.bitmaps.loadBitmap(path, transparent);
+  } catch (const ReportError&) {
+    return nullptr;
+  }
+  resumeLine_ = resume->lineNumber;
+  for (const auto& [text, place] : messages_) {
+    if (!place.empty() && place.line < resumeLine_) environment.messages.showMessage(text, place);
+  }
+  return &starts_;
+}
+
+}  // namespace cellprint
