@@ -38,15 +38,22 @@ ExitStatus writePageImage(const Job& job, QtPageImage& image) {
   return ExitStatus::Done;
 }
 
-// While the pages before are walked on the other thread: the fonts a page is
-// most likely to draw with (a fresh canvas's font, plain, bold and italic)
-// are found and loaded on this one, which draws the page.
-void warmUpFonts(int screenDpi) {
+// While the pages before are walked on the other thread: the fonts of the
+// report's first cells are found and the letters of its code page drawn in
+// them once on this thread, which draws the page. The page then finds them
+// ready, when it uses the fonts its report began with, as most do.
+void warmUpFonts(const std::vector<WalkAhead::Font>& fonts, int screenDpi) {
+  static const QString kLetters = QStringLiteral(
+      "0123456789 ABCDEFGHIJKLMNOPQRSTUVWXYZ abcdefghijklmnopqrstuvwxyz "
+      "АБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯ абвгдеёжзийклмнопрстуфхцчшщъыьэюя "
+      ".,:;!?-–—№%()«»\"'/+=*");
   QtPageImageMaker maker(screenDpi);
-  Canvas& canvas = maker.make(16, 16).canvas();
-  for (const FontStyleSet style : {FontStyleSet{0}, FontStyleSet{kStyleBold}, FontStyleSet{kStyleItalic}}) {
-    canvas.setFontStyle(style);
-    canvas.textOut(0, 0, QStringLiteral("0"));
+  Canvas& canvas = maker.make(2400, 48).canvas();
+  for (const WalkAhead::Font& font : fonts) {
+    canvas.setFontName(font.name);
+    canvas.setFontSize(font.points);
+    canvas.setFontStyle(static_cast<FontStyleSet>(font.style));
+    canvas.textOut(0, 0, kLetters);
   }
 }
 
@@ -61,7 +68,7 @@ ExitStatus runPreviewPng(const Job& job, Printer& printer, PassEnvironment envir
   startPlatform();
   const QScreen* screen = QGuiApplication::primaryScreen();
   const ScreenResolution resolution{qRound(screen->logicalDotsPerInchX()), qRound(screen->logicalDotsPerInchY())};
-  if (ahead) warmUpFonts(resolution.dpiY);
+  if (ahead) warmUpFonts(ahead->firstFonts(), resolution.dpiY);
   ScratchCanvas scratch(resolution.dpiY);
   QtPageImageMaker images(resolution.dpiY);
   try {

@@ -11,6 +11,9 @@ namespace {
 // Past these the preview walks from the top rather than keep more.
 constexpr std::size_t kMaxNotedPictures = 1024;
 constexpr std::size_t kMaxKeptMessages = 1024;
+// The first cells whose fonts are made ready, and at most how many fonts.
+constexpr int kFirstCells = 256;
+constexpr std::size_t kMaxFirstFonts = 8;
 
 // What the walk gets for a picture it does not load: drawn nowhere.
 class UnloadedPicture final : public Bitmap {
@@ -64,6 +67,36 @@ class WalkAhead::KeptMessages final : public MessageSink {
   bool& tooMuch_;
 };
 
+class WalkAhead::FontsOfFirstCells final : public CellWatcher {
+ public:
+  explicit FontsOfFirstCells(WalkAhead& walk) : walk_(walk) {}
+  // Tells of the fonts found so far when the walk ends before the cells.
+  ~FontsOfFirstCells() override { publish(); }
+
+  bool cellLaidOut(const InterpreterState& state) override {
+    const Font font{state.FontName, state.TextSize, state.FontStyleCode};
+    if (fonts_.size() < kMaxFirstFonts && std::find(fonts_.begin(), fonts_.end(), font) == fonts_.end()) {
+      fonts_.push_back(font);
+    }
+    if (++cells_ < kFirstCells) return true;
+    publish();
+    return false;
+  }
+
+ private:
+  void publish() {
+    const std::lock_guard lock(walk_.fontsMutex_);
+    if (walk_.fontsKnown_) return;
+    walk_.fonts_ = std::move(fonts_);
+    walk_.fontsKnown_ = true;
+    walk_.fontsSeen_.notify_all();
+  }
+
+  WalkAhead& walk_;
+  std::vector<Font> fonts_;
+  int cells_ = 0;
+};
+
 WalkAhead::WalkAhead(int page, const ScriptSource& script, const Printer& printer, FileSystem& files)
     : thread_([this, page, script, &printer, &files] { walk(page, script, printer, files); }) {}
 
@@ -74,12 +107,19 @@ WalkAhead::~WalkAhead() {
 void WalkAhead::walk(int page, const ScriptSource& script, const Printer& printer, FileSystem& files) {
   NotedPictures pictures(pictures_, tooMuch_);
   KeptMessages messages(messages_, tooMuch_);
+  FontsOfFirstCells fonts(*this);
   try {
-    findPageStartsTo(page, script, printer, PassEnvironment{files, pictures, messages}, starts_);
+    findPageStartsTo(page, script, printer, PassEnvironment{files, pictures, messages}, starts_, &fonts);
   } catch (...) {
     // The preview's own walk from the top meets the same failure and says what it is.
     failed_ = true;
   }
+}
+
+std::vector<WalkAhead::Font> WalkAhead::firstFonts() {
+  std::unique_lock lock(fontsMutex_);
+  fontsSeen_.wait(lock, [this] { return fontsKnown_; });
+  return fonts_;
 }
 
 const PageStarts* WalkAhead::finish(PassEnvironment environment) {

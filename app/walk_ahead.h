@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QString>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -39,9 +41,22 @@ class WalkAhead {
   // it have been shown. 0 when finish() gave no starts.
   long resumeLine() const { return resumeLine_; }
 
+  // A font a cell is drawn with.
+  struct Font {
+    QString name;
+    int points = 0;
+    int style = 0;
+    bool operator==(const Font&) const = default;
+  };
+  // The fonts of the report's first cells, once the walk has laid them out:
+  // a page is likely to be drawn with them, so they can be made ready while
+  // the walk goes on.
+  std::vector<Font> firstFonts();
+
  private:
   class NotedPictures;
   class KeptMessages;
+  class FontsOfFirstCells;
 
   void walk(int page, const ScriptSource& script, const Printer& printer, FileSystem& files);
 
@@ -51,6 +66,10 @@ class WalkAhead {
   bool tooMuch_ = false;
   bool failed_ = false;
   long resumeLine_ = 0;
+  std::mutex fontsMutex_;
+  std::condition_variable fontsSeen_;
+  std::vector<Font> fonts_;
+  bool fontsKnown_ = false;
   std::thread thread_;
 };
 

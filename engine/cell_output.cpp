@@ -64,7 +64,7 @@ void beginCell(WalkContext& context) {
     s.SavedBrushColor = s.Surface->brushColour();
   }
   if (context.recorder) [[unlikely]]
-    context.recorder->cellBegun(context);
+    context.recorder->cellBegun(context, s);
 }
 
 void setCellWidth(WalkContext& context, std::string_view value) {

@@ -90,8 +90,8 @@ void keepSettings(CanvasSettings& kept, const CanvasSettings& settings) {
 
 // The row that a page's break moves to that page began on the page before:
 // its "BeginCell" and the cells' ends before it are the ones followed.
-void PageStartRecorder::cellBegun(const WalkContext& context) {
-  if (context.state.CurrentPage < recordFrom_ || !recording_ || !rowFresh_ || context.lineBegin == nullptr) return;
+void PageStartRecorder::keepCandidate(const WalkContext& context) {
+  if (!recording_ || !rowFresh_ || context.lineBegin == nullptr) return;
   InterpreterState& s = context.state;
   PageStart& c = candidate_;
   c.offset = context.reader->offsetOf(context.lineBegin);

@@ -92,7 +92,10 @@ class PageStartRecorder {
   PageStartRecorder& operator=(const PageStartRecorder&) = delete;
 
   void walkBegun(const ScriptSource& script, const std::optional<FileStamp>& stamp, bool utf8Bom);
-  void cellBegun(const WalkContext& context);
+  // At every "BeginCell", after its work; the state is the context's.
+  void cellBegun(const WalkContext& context, const InterpreterState& state) {
+    if (state.CurrentPage >= recordFrom_) keepCandidate(context);
+  }
   // Just before the cell's end resets the settings.
   void cellEnded(const InterpreterState& state) {
     rowFresh_ = state.RowEnds;
@@ -106,6 +109,7 @@ class PageStartRecorder {
   bool recording_ = false;
   bool utf8Bom_ = false;
   bool rowFresh_ = true;  // no cell of the current row is out yet
+  void keepCandidate(const WalkContext& context);
   void followSurface(const InterpreterState& state);
 
   bool lastOnly_ = false;

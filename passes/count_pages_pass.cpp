@@ -13,17 +13,21 @@ class CountPagesHooks final : public PassHooks {
   Canvas* cellSurface(InterpreterState&) override { return nullptr; }
 };
 
-// A count that ends as the given page begins.
+// A count that ends as the given page begins, and tells the watcher of its cells.
 class CountToPageHooks final : public PassHooks {
  public:
-  explicit CountToPageHooks(int page) : page_(page) {}
-  Canvas* cellSurface(InterpreterState&) override { return nullptr; }
+  CountToPageHooks(int page, CellWatcher* watcher) : page_(page), watcher_(watcher) {}
+  Canvas* cellSurface(InterpreterState& state) override {
+    if (watcher_ && !watcher_->cellLaidOut(state)) watcher_ = nullptr;
+    return nullptr;
+  }
   PageBreakAction pageBreak(InterpreterState& state) override {
     return state.CurrentPage >= page_ ? PageBreakAction::StopWalk : PageBreakAction::Continue;
   }
 
  private:
   int page_;
+  CellWatcher* watcher_;
 };
 
 InterpreterState countState(const Printer& printer) {
@@ -63,9 +67,9 @@ std::optional<int> countPages(const ScriptSource& script, const Printer& printer
 }
 
 int findPageStartsTo(int page, const ScriptSource& script, const Printer& printer, PassEnvironment environment,
-                     PageStarts& pageStarts) {
+                     PageStarts& pageStarts, CellWatcher* watcher) {
   InterpreterState state = countState(printer);
-  CountToPageHooks hooks(page);
+  CountToPageHooks hooks(page, watcher);
   return recordPageStarts(state, script, printer, environment, hooks, pageStarts, page);
 }
 

@@ -24,11 +24,20 @@ enum class EmptyNameRule {
 std::optional<int> countPages(const ScriptSource& script, const Printer& printer, PassEnvironment environment,
                               EmptyNameRule emptyNameRule, PageStarts* pageStarts = nullptr);
 
+// Told of the cells a walk lays out, for as long as it wants to be.
+class CellWatcher {
+ public:
+  virtual ~CellWatcher() = default;
+  // A cell about to be laid out, in the state it would be drawn in; false
+  // when no more cells are wanted.
+  virtual bool cellLaidOut(const InterpreterState& state) = 0;
+};
+
 // The page start a pass that shows or prints one page needs: a count that
 // ends as that page begins and keeps only the last start it found, the one
 // that pass begins at. Returns the page the count reached; throws where
 // the count fails. The script must be chosen.
 int findPageStartsTo(int page, const ScriptSource& script, const Printer& printer, PassEnvironment environment,
-                     PageStarts& pageStarts);
+                     PageStarts& pageStarts, CellWatcher* watcher = nullptr);
 
 }  // namespace cellprint
