@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <optional>
+#include <system_error>
 
 #include "app/walk_ahead.h"
 #include "passes/preview_pass.h"
@@ -62,9 +63,14 @@ void warmUpFonts(const std::vector<WalkAhead::Font>& fonts, int screenDpi) {
 ExitStatus runPreviewPng(const Job& job, Printer& printer, PassEnvironment environment,
                          const std::function<void()>& startPlatform) {
   const int page = job.page.value_or(1);
-  // The first page is drawn from the top anyway.
+  // The first page is drawn from the top anyway; so is every page when no
+  // second thread can be had.
   std::optional<WalkAhead> ahead;
-  if (page > 1) ahead.emplace(page, job.script, printer, environment.files);
+  try {
+    if (page > 1) ahead.emplace(page, job.script, printer, environment.files);
+  } catch (const std::system_error&) {
+    ahead.reset();
+  }
   startPlatform();
   const QScreen* screen = QGuiApplication::primaryScreen();
   const ScreenResolution resolution{qRound(screen->logicalDotsPerInchX()), qRound(screen->logicalDotsPerInchY())};

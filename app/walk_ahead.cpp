@@ -9,7 +9,7 @@ namespace cellprint {
 namespace {
 
 // Past these the preview walks from the top rather than keep more.
-constexpr std::size_t kMaxNotedPictures = 1024;
+constexpr qsizetype kMaxNotedPictures = 1024;
 constexpr std::size_t kMaxKeptMessages = 1024;
 // The first cells whose fonts are made ready, and at most how many fonts.
 constexpr int kFirstCells = 256;
@@ -31,22 +31,21 @@ class UnloadedPicture final : public Bitmap {
 
 class WalkAhead::NotedPictures final : public BitmapLoader {
  public:
-  NotedPictures(std::vector<std::pair<QString, bool>>& pictures, bool& tooMuch)
-      : pictures_(pictures), tooMuch_(tooMuch) {}
+  NotedPictures(QSet<std::pair<QString, bool>>& pictures, bool& tooMuch) : pictures_(pictures), tooMuch_(tooMuch) {}
   std::unique_ptr<Bitmap> loadBitmap(const QString& path, bool transparent) override {
     std::pair<QString, bool> picture(path, transparent);
-    if (std::find(pictures_.begin(), pictures_.end(), picture) == pictures_.end()) {
+    if (!pictures_.contains(picture)) {
       if (pictures_.size() == kMaxNotedPictures) {
         tooMuch_ = true;
       } else {
-        pictures_.push_back(std::move(picture));
+        pictures_.insert(std::move(picture));
       }
     }
     return std::make_unique<UnloadedPicture>(transparent);
   }
 
  private:
-  std::vector<std::pair<QString, bool>>& pictures_;
+  QSet<std::pair<QString, bool>>& pictures_;
   bool& tooMuch_;
 };
 

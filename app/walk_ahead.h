@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSet>
 #include <QString>
 #include <condition_variable>
 #include <mutex>
@@ -61,7 +62,7 @@ class WalkAhead {
   void walk(int page, const ScriptSource& script, const Printer& printer, FileSystem& files);
 
   PageStarts starts_;
-  std::vector<std::pair<QString, bool>> pictures_;  // distinct path and transparency
+  QSet<std::pair<QString, bool>> pictures_;  // path and transparency
   std::vector<std::pair<QString, Place>> messages_;
   bool tooMuch_ = false;
   bool failed_ = false;

@@ -105,13 +105,13 @@ class PageStartRecorder {
   void walkEnded(const std::optional<FileStamp>& stamp);
 
  private:
+  void keepCandidate(const WalkContext& context);
+  void followSurface(const InterpreterState& state);
+
   PageStarts& starts_;
   bool recording_ = false;
   bool utf8Bom_ = false;
   bool rowFresh_ = true;  // no cell of the current row is out yet
-  void keepCandidate(const WalkContext& context);
-  void followSurface(const InterpreterState& state);
-
   bool lastOnly_ = false;
   int recordFrom_ = 1;  // the first page whose rows and cells are followed
   // The start of the row being walked, kept in one place from row to row.

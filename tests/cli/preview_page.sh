@@ -7,6 +7,7 @@
 #   preview_page.sh CELLPRINT
 set -u
 cellprint=$(realpath "$1")
+logo=$(cd "$(dirname "$0")/../../examples" && pwd)/logo.bmp
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work" || exit 1
@@ -95,11 +96,13 @@ messages_once_each_in_order() {
 
 # More messages on the pages before than the run keeps aside: it walks from
 # the top instead, and says and draws the same as the run that walked ahead.
+# A picture on page 1 is loaded once the walk ahead is done, one on page 3 drawn.
 many_messages_walk_from_the_top() {
   local many="" i
   for ((i = 1; i <= 1100; i++)); do many+="ImageDraw absent-$i.bmp\\n"; done
-  rows plain.txt "16=ImageDraw late.bmp"
-  rows many.txt "1=${many%\\n}" "16=ImageDraw late.bmp"
+  cp "$logo" logo.bmp
+  rows plain.txt "3=ImageDraw logo.bmp" "16=ImageDraw late.bmp" "30=ImageStretch logo.bmp"
+  rows many.txt "1=${many%\\n}" "3=ImageDraw logo.bmp" "16=ImageDraw late.bmp" "30=ImageStretch logo.bmp"
   preview plain.txt 3 plain.png
   local plain_status=$status
   preview many.txt 3 many.png
