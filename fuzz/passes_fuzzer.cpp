@@ -256,6 +256,18 @@ void runPasses(std::string_view bytes) {
   check(onePage(&starts) == onePage(nullptr), "a single page from its page start differs from the walk from the top");
   check(previewPage(&starts) == previewPage(nullptr),
         "a preview from its page start differs from the walk from the top");
+  // So do they from the one start that a count ending at the page keeps.
+  cellprint::PageStarts oneStart;
+  {
+    ct::FakePrinter printer(kDpi, kPageHeight, kPageWidth);
+    auto env = environment();
+    const bool found = succeeds([&] { cellprint::findPageStartsTo(requested, script, printer, env, oneStart); });
+    check(found || !count, "the count to the page failed where the count did not");
+    check(oneStart.size() <= 1, "the count to the page kept more than one start");
+  }
+  check(onePage(&oneStart) == onePage(nullptr), "a single page from its one start differs from the walk from the top");
+  check(previewPage(&oneStart) == previewPage(nullptr),
+        "a preview from its one start differs from the walk from the top");
 
   {
     ct::FakePrinter printer(kDpi, kPageHeight, kPageWidth);
