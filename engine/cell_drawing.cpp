@@ -16,7 +16,7 @@ void applySettings(const InterpreterState& s, Canvas& canvas) {
   canvas.setPenColour(s.CellPenColor);
   canvas.setBrushColour(s.CellBrushColor);
   canvas.setFontColour(s.CellFontColor);
-  if (s.FontStyleCode != 0) canvas.setFontStyle(fontStyleSet(s.FontStyleCode));
+  if (s.FontStyleCode != kStyleCodeNone) canvas.setFontStyle(fontStyleSet(s.FontStyleCode));
 }
 
 // Framed text placed by the alignment mode. Right, bottom and centred

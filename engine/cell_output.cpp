@@ -40,9 +40,9 @@ void resetCellSettings(InterpreterState& s) {
   if (s.Surface) s.Surface->setBrushColour(s.SavedBrushColor);
   s.CellFontColor = s.SavedFontColor;
   if (s.Surface) s.Surface->setFontColour(s.SavedFontColor);
-  s.FontStyleCode = 0;
+  s.FontStyleCode = kStyleCodeNone;
   if (s.Surface) s.Surface->setFontStyle(0);
-  s.AlignMode = 0;
+  s.AlignMode = kAlignNone;
 }
 
 }  // namespace

@@ -8,6 +8,46 @@
 
 namespace cellprint {
 
+// The numbers the cell's code fields hold; 0 always means the cell was
+// given none.
+
+// AlignMode: the cell's "Align" word.
+inline constexpr int kAlignNone = 0;
+inline constexpr int kAlignLeft = 1;
+inline constexpr int kAlignRight = 2;
+inline constexpr int kAlignHCenter = 3;
+inline constexpr int kAlignTop = 4;
+inline constexpr int kAlignBottom = 5;
+inline constexpr int kAlignVCenter = 6;
+inline constexpr int kAlignCenter = 7;
+inline constexpr int kAlignWrap = 8;
+inline constexpr int kAlignNoFrameText = 9;
+
+// FontStyleCode: the cell's "FontStyle" word. Two styles named in either
+// order have codes of their own and draw alike.
+inline constexpr int kStyleCodeNone = 0;
+inline constexpr int kStyleCodeBold = 1;
+inline constexpr int kStyleCodeItalic = 2;
+inline constexpr int kStyleCodeUnderline = 3;
+inline constexpr int kStyleCodeStrikeOut = 4;
+inline constexpr int kStyleCodeBoldItalic = 5;
+inline constexpr int kStyleCodeItalicBold = 6;
+inline constexpr int kStyleCodeBoldUnderline = 7;
+inline constexpr int kStyleCodeUnderlineBold = 8;
+inline constexpr int kStyleCodeBoldStrikeOut = 9;
+inline constexpr int kStyleCodeStrikeOutBold = 10;
+inline constexpr int kStyleCodeItalicUnderline = 11;
+inline constexpr int kStyleCodeUnderlineItalic = 12;
+inline constexpr int kStyleCodeItalicStrikeOut = 13;
+inline constexpr int kStyleCodeStrikeOutItalic = 14;
+inline constexpr int kStyleCodeUnderlineStrikeOut = 15;
+inline constexpr int kStyleCodeStrikeOutUnderline = 16;
+
+// ImageMode: how the cell's picture is to be drawn.
+inline constexpr int kImageNone = 0;
+inline constexpr int kImageDraw = 1;     // at its natural size
+inline constexpr int kImageStretch = 2;  // stretched over the cell
+
 // All state of one pass over a script. The cell text is kept as the script's
 // bytes and decoded only where it is drawn; names are decoded at their lines.
 //
@@ -32,8 +72,8 @@ struct InterpreterState {
   std::string CellText;
   bool FramedMode = false;
   bool DrawFrame = false;
-  int AlignMode = 0;
-  int FontStyleCode = 0;
+  int AlignMode = kAlignNone;
+  int FontStyleCode = kStyleCodeNone;
 
   int TextSize = 0;
   int GlobalTextSize = 0;
@@ -50,7 +90,7 @@ struct InterpreterState {
   Colour SavedBrushColor = 0;
 
   QString ImageFileName;
-  int ImageMode = 0;  // 0 none, 1 draw at natural size, 2 stretch
+  int ImageMode = kImageNone;
   bool ImageTransparent = false;
 
   // The preview lays pages out at the printer's scale while it draws at the
@@ -60,7 +100,5 @@ struct InterpreterState {
   std::int32_t PrinterCursorY = 0;
   std::int32_t PrinterCellHeight = 0;
 };
-
-enum ImageModeNumber : int { kImageNone = 0, kImageDraw = 1, kImageStretch = 2 };
 
 }  // namespace cellprint

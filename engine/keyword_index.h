@@ -70,7 +70,7 @@ struct KeywordCode {
   KeywordHandler handler = nullptr;
 };
 
-constexpr KeywordCode codeOf(const KeywordEntry& entry) {
+constexpr KeywordCode keywordCode(const KeywordEntry& entry) {
   const std::string_view word = entry.word;
   const std::size_t headBytes = word.size() < 8 ? word.size() : 8;
   KeywordCode code;
@@ -102,7 +102,7 @@ class KeywordIndex {
   static constexpr std::size_t kNone = N;
 
   constexpr explicit KeywordIndex(const std::array<KeywordEntry, N>& entries) : entries_(entries) {
-    for (std::size_t i = 0; i < N; ++i) codes_[i] = codeOf(entries[i]);
+    for (std::size_t i = 0; i < N; ++i) codes_[i] = keywordCode(entries[i]);
     multiplier_ = firstMultiplierApart();
     for (std::size_t i = 0; i < N; ++i) {
       Group& group = groups_[groupOf(codes_[i].head)];

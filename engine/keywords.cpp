@@ -12,7 +12,7 @@
 namespace cellprint {
 namespace {
 
-InterpreterState& st(WalkContext& c) { return c.state; }
+InterpreterState& stateOf(WalkContext& c) { return c.state; }
 
 // The value never lies inside the text it replaces, so clear and append
 // do, without assign's care for overlap.
@@ -36,14 +36,14 @@ void setColour(WalkContext& c, std::string_view keyword, Colour& field, std::str
 }
 
 void setFontName(WalkContext& c, std::string_view value) {
-  st(c).FontName = c.decoder.decode(value);
+  stateOf(c).FontName = c.decoder.decode(value);
   if (c.observer) [[unlikely]]
-    c.observer->fontNamed(c, st(c).FontName);
+    c.observer->fontNamed(c, stateOf(c).FontName);
 }
 
 void setText(WalkContext& c, std::string_view value, bool framed) {
-  st(c).FramedMode = framed;
-  setCellText(st(c).CellText, value);
+  stateOf(c).FramedMode = framed;
+  setCellText(stateOf(c).CellText, value);
   c.textLine = c.lineNumber;
 }
 
@@ -52,51 +52,53 @@ void setText(WalkContext& c, std::string_view value, bool framed) {
 constexpr std::array<KeywordEntry, 23> kKeywords{{
     {"TextSizeGlobal", false,
      [](WalkContext& c, std::string_view v) {
-       st(c).TextSize = integerValue(c, v);
-       st(c).GlobalTextSize = st(c).TextSize;
+       stateOf(c).TextSize = integerValue(c, v);
+       stateOf(c).GlobalTextSize = stateOf(c).TextSize;
      }},
-    {"TextSizeLocal", false, [](WalkContext& c, std::string_view v) { st(c).TextSize = integerValue(c, v); }},
-    {"Transparent", false, [](WalkContext& c, std::string_view) { st(c).ImageTransparent = true; }},
-    {"NoTransparent", false, [](WalkContext& c, std::string_view) { st(c).ImageTransparent = false; }},
+    {"TextSizeLocal", false, [](WalkContext& c, std::string_view v) { stateOf(c).TextSize = integerValue(c, v); }},
+    {"Transparent", false, [](WalkContext& c, std::string_view) { stateOf(c).ImageTransparent = true; }},
+    {"NoTransparent", false, [](WalkContext& c, std::string_view) { stateOf(c).ImageTransparent = false; }},
     {"FontNameGlobal", false,
      [](WalkContext& c, std::string_view v) {
        setFontName(c, v);
-       st(c).GlobalFontName = st(c).FontName;
+       stateOf(c).GlobalFontName = stateOf(c).FontName;
      }},
     {"FontNameLocal", false, [](WalkContext& c, std::string_view v) { setFontName(c, v); }},
     {"Align", false,
      [](WalkContext& c, std::string_view v) {
        if (auto mode = alignMode(v)) {
-         st(c).AlignMode = *mode;
+         stateOf(c).AlignMode = *mode;
        } else {
          unknownWord(c, "Align", v);
        }
      }},
     {"PenSizeGlobal", false,
      [](WalkContext& c, std::string_view v) {
-       st(c).PenWidth = integerValue(c, v);
-       st(c).GlobalPenWidth = st(c).PenWidth;
+       stateOf(c).PenWidth = integerValue(c, v);
+       stateOf(c).GlobalPenWidth = stateOf(c).PenWidth;
      }},
-    {"PenSizeLocal", false, [](WalkContext& c, std::string_view v) { st(c).PenWidth = integerValue(c, v); }},
+    {"PenSizeLocal", false, [](WalkContext& c, std::string_view v) { stateOf(c).PenWidth = integerValue(c, v); }},
     {"BeginCell", false, [](WalkContext& c, std::string_view) { beginCell(c); }},
     {"Width", false, [](WalkContext& c, std::string_view v) { setCellWidth(c, v); }},
     {"Height", false, [](WalkContext& c, std::string_view v) { setCellHeight(c, v); }},
-    {"NextString", true, [](WalkContext& c, std::string_view) { st(c).RowEnds = true; }},
-    {"PenColor", false, [](WalkContext& c, std::string_view v) { setColour(c, "PenColor", st(c).CellPenColor, v); }},
-    {"FontColor", false, [](WalkContext& c, std::string_view v) { setColour(c, "FontColor", st(c).CellFontColor, v); }},
+    {"NextString", true, [](WalkContext& c, std::string_view) { stateOf(c).RowEnds = true; }},
+    {"PenColor", false,
+     [](WalkContext& c, std::string_view v) { setColour(c, "PenColor", stateOf(c).CellPenColor, v); }},
+    {"FontColor", false,
+     [](WalkContext& c, std::string_view v) { setColour(c, "FontColor", stateOf(c).CellFontColor, v); }},
     {"BrushColor", false,
-     [](WalkContext& c, std::string_view v) { setColour(c, "BrushColor", st(c).CellBrushColor, v); }},
+     [](WalkContext& c, std::string_view v) { setColour(c, "BrushColor", stateOf(c).CellBrushColor, v); }},
     {"FontStyle", false,
      [](WalkContext& c, std::string_view v) {
        if (auto code = fontStyleCode(v)) {
-         st(c).FontStyleCode = *code;
+         stateOf(c).FontStyleCode = *code;
        } else {
          unknownWord(c, "FontStyle", v);
        }
      }},
     {"Text", false, [](WalkContext& c, std::string_view v) { setText(c, v, false); }},
     {"FramedText", false, [](WalkContext& c, std::string_view v) { setText(c, v, true); }},
-    {"ShowFrame", false, [](WalkContext& c, std::string_view) { st(c).DrawFrame = true; }},
+    {"ShowFrame", false, [](WalkContext& c, std::string_view) { stateOf(c).DrawFrame = true; }},
     {"ImageDraw", false, [](WalkContext& c, std::string_view v) { setPendingImage(c, v, kImageDraw); }},
     {"ImageStretch", false, [](WalkContext& c, std::string_view v) { setPendingImage(c, v, kImageStretch); }},
     {"EndCell", false, [](WalkContext& c, std::string_view) { endCell(c); }},

@@ -7,6 +7,11 @@
 
 namespace cellprint {
 
+// The lines that begin and end the report. Each stands alone on its line, and
+// neither is in the keyword table: the walk itself acts on them.
+inline constexpr std::string_view kBeginReport = "BeginReport";
+inline constexpr std::string_view kEndReport = "EndReport";
+
 // Tests a line of the begun report against the keywords in their fixed order
 // and carries out the command it matches. Returns false when no keyword matched.
 bool dispatchCommand(WalkContext& context, std::string_view line);

@@ -11,9 +11,6 @@
 namespace cellprint {
 namespace {
 
-constexpr std::string_view kEndReport = "EndReport";
-constexpr std::string_view kBeginReport = "BeginReport";
-
 // A line longer than the reader keeps arrives without its leading blanks and
 // cut at the limit. When only blanks follow the cut, trimming drops them and
 // the line is used as it is. Otherwise a command whose value was cut is

@@ -41,22 +41,22 @@ constexpr std::array<std::pair<std::string_view, Colour>, 16> kColours{{
 }};
 
 constexpr std::array<std::pair<std::string_view, int>, 16> kStyleWords{{
-    {"BOLD", 1},
-    {"ITALIC", 2},
-    {"UNDERLINE", 3},
-    {"STRIKEOUT", 4},
-    {"BOLD,ITALIC", 5},
-    {"ITALIC,BOLD", 6},
-    {"BOLD,UNDERLINE", 7},
-    {"UNDERLINE,BOLD", 8},
-    {"BOLD,STRIKEOUT", 9},
-    {"STRIKEOUT,BOLD", 10},
-    {"ITALIC,UNDERLINE", 11},
-    {"UNDERLINE,ITALIC", 12},
-    {"ITALIC,STRIKEOUT", 13},
-    {"STRIKEOUT,ITALIC", 14},
-    {"UNDERLINE,STRIKEOUT", 15},
-    {"STRIKEOUT,UNDERLINE", 16},
+    {"BOLD", kStyleCodeBold},
+    {"ITALIC", kStyleCodeItalic},
+    {"UNDERLINE", kStyleCodeUnderline},
+    {"STRIKEOUT", kStyleCodeStrikeOut},
+    {"BOLD,ITALIC", kStyleCodeBoldItalic},
+    {"ITALIC,BOLD", kStyleCodeItalicBold},
+    {"BOLD,UNDERLINE", kStyleCodeBoldUnderline},
+    {"UNDERLINE,BOLD", kStyleCodeUnderlineBold},
+    {"BOLD,STRIKEOUT", kStyleCodeBoldStrikeOut},
+    {"STRIKEOUT,BOLD", kStyleCodeStrikeOutBold},
+    {"ITALIC,UNDERLINE", kStyleCodeItalicUnderline},
+    {"UNDERLINE,ITALIC", kStyleCodeUnderlineItalic},
+    {"ITALIC,STRIKEOUT", kStyleCodeItalicStrikeOut},
+    {"STRIKEOUT,ITALIC", kStyleCodeStrikeOutItalic},
+    {"UNDERLINE,STRIKEOUT", kStyleCodeUnderlineStrikeOut},
+    {"STRIKEOUT,UNDERLINE", kStyleCodeStrikeOutUnderline},
 }};
 
 // Indexed by style code.

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/interpreter_state.h"
 #include "surface/colour.h"
 
 namespace cellprint {
@@ -25,18 +26,5 @@ std::optional<int> alignMode(std::string_view word);
 std::vector<std::string_view> colourNames();
 std::vector<std::string_view> fontStyleWords();
 std::vector<std::string_view> alignWords();
-
-enum AlignModeNumber : int {
-  kAlignNone = 0,
-  kAlignLeft = 1,
-  kAlignRight = 2,
-  kAlignHCenter = 3,
-  kAlignTop = 4,
-  kAlignBottom = 5,
-  kAlignVCenter = 6,
-  kAlignCenter = 7,
-  kAlignWrap = 8,
-  kAlignNoFrameText = 9,
-};
 
 }  // namespace cellprint

@@ -65,7 +65,7 @@ void previewOn(std::string_view bytes) {
   const cellprint::ScriptSource script{
       QString::fromStdString(cellprint::fuzz::ScratchFolder::write("report.txt", bytes))};
   // 600 dpi, a page of 3 x 2 inches: a page image of 219 x 320 pixels at 96 dpi.
-  cellprint::testing::FakePrinter printer(600, 1800, 1200);
+  cellprint::test_support::FakePrinter printer(600, 1800, 1200);
   cellprint::ScratchCanvas scratch;
   cellprint::QtPageImageMaker images(96);
   PictureEnvironment pictures;

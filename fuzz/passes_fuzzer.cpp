@@ -32,7 +32,7 @@
 namespace {
 
 using cellprint::fuzz::check;
-namespace ct = cellprint::testing;
+namespace ct = cellprint::test_support;
 
 // 600 dpi and 2000 pixels (about 85 mm) of page: ordinary cells break pages often.
 constexpr int kDpi = 600;

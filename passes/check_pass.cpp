@@ -12,6 +12,7 @@
 #include "engine/vocabulary.h"
 #include "engine/walk_context.h"
 #include "passes/cell_text_measure.h"
+#include "passes/pass_start.h"
 #include "passes/picture_advice.h"
 #include "passes/print_all_pass.h"
 #include "passes/text_fit.h"
@@ -21,12 +22,10 @@
 namespace cellprint {
 namespace {
 
-constexpr std::string_view kBeginReport = "BeginReport";
-constexpr std::string_view kEndReport = "EndReport";
-
 QString latin(std::string_view word) { return QString::fromLatin1(word.data(), static_cast<qsizetype>(word.size())); }
 
-QString codeOf(Failure failure) {
+// The code a finding of the failure is listed under.
+QString findingCode(Failure failure) {
   switch (failure) {
     case Failure::BadInteger: return QStringLiteral("bad-integer");
     case Failure::MillimetresTooLarge: return QStringLiteral("mm-too-large");
@@ -93,7 +92,7 @@ class ScriptChecker final : public WalkObserver, public BitmapLoader {
   }
 
   void lineFailed(const WalkContext& context, const ReportError& error) override {
-    add(error.place().empty() ? context.lineNumber : error.place().line, Severity::Error, codeOf(error.failure()),
+    add(error.place().empty() ? context.lineNumber : error.place().line, Severity::Error, findingCode(error.failure()),
         error.message());
   }
 
@@ -197,7 +196,7 @@ class ScriptChecker final : public WalkObserver, public BitmapLoader {
     try {
       return environment_.bitmaps.loadBitmap(path, transparent);
     } catch (const ReportError& error) {
-      add(cellLine_, Severity::Error, codeOf(error.failure()), error.message());
+      add(cellLine_, Severity::Error, findingCode(error.failure()), error.message());
       return nullptr;
     }
   }
@@ -222,7 +221,7 @@ class ScriptChecker final : public WalkObserver, public BitmapLoader {
 
   void checkTextFits(const WalkContext& context, const QString& text, FontStyleSet canvasStyle) {
     const InterpreterState& s = context.state;
-    const FontStyleSet style = s.FontStyleCode != 0 ? fontStyleSet(s.FontStyleCode) : canvasStyle;
+    const FontStyleSet style = s.FontStyleCode != kStyleCodeNone ? fontStyleSet(s.FontStyleCode) : canvasStyle;
     measure_.useFont(s.FontName, s.TextSize, style);
     const auto cut = framedTextCut(s, measure_, text);
     if (!cut) return;
@@ -272,11 +271,7 @@ CheckResult checkScript(const ScriptSource& script, Printer& printer, PassEnviro
   ScriptChecker checker(printer, environment, tools);
   NoMessages silence;
   const PassEnvironment checking{environment.files, checker, silence};
-  InterpreterState state;
-  state.CurrentPage = 1;
-  state.PixelsPerInchX = printer.pixelsPerInchX();
-  state.PixelsPerInchY = printer.pixelsPerInchY();
-  state.PageHeight = printer.pageHeight();
+  InterpreterState state = passStart(printer, nullptr);
   // Cells take their first font and pen from the printer's canvas, as in the
   // print. The walk needs no surface besides: colours are not checked.
   const CanvasSettings start = CanvasSettings::of(printer.canvas());
@@ -292,7 +287,7 @@ CheckResult checkScript(const ScriptSource& script, Printer& printer, PassEnviro
                 WalkPlan{nullptr, nullptr, &checker});
     readToTheEnd = true;
   } catch (const ReportError& error) {
-    checker.add(error.place().line, Severity::Error, codeOf(error.failure()), error.message());
+    checker.add(error.place().line, Severity::Error, findingCode(error.failure()), error.message());
   }
   // A print without "BeginReport" prints nothing and fails.
   if (readToTheEnd && state.ReportBegun == 0) {

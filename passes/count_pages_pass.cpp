@@ -1,6 +1,7 @@
 #include "passes/count_pages_pass.h"
 
 #include "engine/report_walk.h"
+#include "passes/pass_start.h"
 #include "passes/script_chosen.h"
 
 namespace cellprint {
@@ -30,15 +31,6 @@ class CountToPageHooks final : public PassHooks {
   CellWatcher* watcher_;
 };
 
-InterpreterState countState(const Printer& printer) {
-  InterpreterState state;
-  state.CurrentPage = 1;
-  state.PixelsPerInchX = printer.pixelsPerInchX();
-  state.PixelsPerInchY = printer.pixelsPerInchY();
-  state.PageHeight = printer.pageHeight();
-  return state;
-}
-
 // The walk starts with a fresh canvas's settings, as a drawing pass does, so
 // each page start holds the state a drawing pass would have there; the
 // recorder follows what that pass's surface would hold.
@@ -55,7 +47,7 @@ int recordPageStarts(InterpreterState& state, const ScriptSource& script, const 
 
 std::optional<int> countPages(const ScriptSource& script, const Printer& printer, PassEnvironment environment,
                               EmptyNameRule emptyNameRule, PageStarts* pageStarts) {
-  InterpreterState state = countState(printer);  // the printer is asked first
+  InterpreterState state = passStart(printer, nullptr);  // the printer is asked first
   const QString messageWhenNone =
       emptyNameRule == EmptyNameRule::ShowMessage ? QStringLiteral("Пока не задан файл") : QString();
   if (pageStarts) pageStarts->clear();  // until this count has found them anew
@@ -68,7 +60,7 @@ std::optional<int> countPages(const ScriptSource& script, const Printer& printer
 
 int findPageStartsTo(int page, const ScriptSource& script, const Printer& printer, PassEnvironment environment,
                      PageStarts& pageStarts, CellWatcher* watcher) {
-  InterpreterState state = countState(printer);
+  InterpreterState state = passStart(printer, nullptr);
   CountToPageHooks hooks(page, watcher);
   return recordPageStarts(state, script, printer, environment, hooks, pageStarts, page);
 }

@@ -1,5 +1,6 @@
 #include "passes/preview_pass.h"
 
+#include "passes/pass_start.h"
 #include "passes/script_chosen.h"
 #include "passes/walk_to_page.h"
 
@@ -51,13 +52,7 @@ PreviewResult preview(int requestedPage, const ScriptSource& script, const Print
                       const PageStarts* pageStarts) {
   PreviewResult result;
   result.geometry = previewGeometry(printer, screen);
-  InterpreterState state;
-  state.CurrentPage = 1;
-  state.PixelsPerInchX = screen.dpiX;
-  state.PixelsPerInchY = screen.dpiY;
-  state.PrinterPixelsPerInchY = printer.pixelsPerInchY();
-  state.PageHeight = printer.pageHeight();
-  state.Surface = &scratch;
+  InterpreterState state = passStart(printer, &scratch, CellResolution{screen.dpiX, screen.dpiY});
   PreviewHooks hooks(requestedPage, images, result.geometry);
   // The image of page 1 is made before the walk, and with no script it is
   // never shown.

@@ -1,7 +1,8 @@
 #include "passes/print_all_pass.h"
 
 #include "engine/report_walk.h"
-#include "passes/printing_state.h"
+#include "passes/pass_start.h"
+#include "passes/print_job.h"
 #include "passes/script_chosen.h"
 
 namespace cellprint {
@@ -32,7 +33,7 @@ class PrintAllHooks final : public PrintJobHooks {
 
 PrintResult printAll(const ScriptSource& script, Printer& printer, PassEnvironment environment,
                      PrintProgress* progress) {
-  InterpreterState state = printingState(printer, printer.canvas());
+  InterpreterState state = passStart(printer, &printer.canvas());
   if (!scriptChosen(script, environment.messages, noScriptMessage())) return {};
   PrintAllHooks hooks(printer, progress);
   abortJobOnFailure(printer, [&] { runWalk(script, state, hooks, environment); });

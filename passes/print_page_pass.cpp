@@ -1,6 +1,7 @@
 #include "passes/print_page_pass.h"
 
-#include "passes/printing_state.h"
+#include "passes/pass_start.h"
+#include "passes/print_job.h"
 #include "passes/script_chosen.h"
 #include "passes/walk_to_page.h"
 
@@ -46,7 +47,7 @@ class PrintPageHooks final : public PrintJobHooks {
 
 PrintResult printPage(int requestedPage, const ScriptSource& script, Printer& printer, Canvas& scratch,
                       PassEnvironment environment, PrintProgress* progress, const PageStarts* pageStarts) {
-  InterpreterState state = printingState(printer, scratch);
+  InterpreterState state = passStart(printer, &scratch);
   if (!scriptChosen(script, environment.messages, noScriptMessage())) return {};
   PrintPageHooks hooks(requestedPage, printer, scratch, progress);
   const PageLayout layout = PageLayout::of(printer, CanvasSettings::of(scratch));

@@ -14,8 +14,8 @@
 namespace cellprint {
 namespace {
 
-using testing::FakeEnvironment;
-using testing::RecordingCanvas;
+using test_support::FakeEnvironment;
+using test_support::RecordingCanvas;
 using Log = std::vector<std::string>;
 
 // One cell put on the recording canvas straight from an interpreter state,
@@ -171,7 +171,7 @@ TEST_F(CellDrawing, SettingsFrameBrushThenText) {
   state.CellPenColor = 0x0000FF;
   state.CellBrushColor = 0xF0CAA6;
   state.CellFontColor = 0x008000;
-  state.FontStyleCode = 6;  // ITALIC,BOLD
+  state.FontStyleCode = kStyleCodeItalicBold;
   state.DrawFrame = true;
   state.FramedMode = true;
   state.CellText = "Total";

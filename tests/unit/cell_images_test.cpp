@@ -8,8 +8,8 @@
 namespace cellprint {
 namespace {
 
-using testing::scriptOf;
-using testing::WalkRun;
+using test_support::scriptOf;
+using test_support::WalkRun;
 using Log = std::vector<std::string>;
 
 // The pictures a walk drew.

@@ -9,11 +9,11 @@
 namespace cellprint {
 namespace {
 
-using testing::colourText;
-using testing::scriptOf;
-using testing::styleText;
-using testing::WalkOptions;
-using testing::WalkRun;
+using test_support::colourText;
+using test_support::scriptOf;
+using test_support::styleText;
+using test_support::WalkOptions;
+using test_support::WalkRun;
 using Log = std::vector<std::string>;
 
 // The canvas a pass starts with, with colours that differ from every default.
@@ -145,8 +145,8 @@ TEST(CellSettings, EndOfCellResetOnTheSurface) {
   EXPECT_EQ(run.state.PenWidth, 1);
   EXPECT_EQ(run.state.FontName, QStringLiteral("Arial"));
   EXPECT_EQ(run.state.CellPenColor, Colour{0x800000});
-  EXPECT_EQ(run.state.FontStyleCode, 0);
-  EXPECT_EQ(run.state.AlignMode, 0);
+  EXPECT_EQ(run.state.FontStyleCode, kStyleCodeNone);
+  EXPECT_EQ(run.state.AlignMode, kAlignNone);
 }
 
 // The global values a pass leaves on its surface are where the next pass on

@@ -15,8 +15,8 @@
 namespace cellprint {
 namespace {
 
-using testing::FakeEnvironment;
-using testing::FakePrinter;
+using test_support::FakeEnvironment;
+using test_support::FakePrinter;
 using Log = std::vector<std::string>;
 
 // A cell of the given height in millimetres; at 96 pixels per inch

@@ -9,9 +9,9 @@
 namespace cellprint {
 namespace {
 
-using testing::scriptOf;
-using testing::WalkOptions;
-using testing::WalkRun;
+using test_support::scriptOf;
+using test_support::WalkOptions;
+using test_support::WalkRun;
 using Log = std::vector<std::string>;
 
 // A framed cell of the given size in millimetres; at 96 pixels per inch

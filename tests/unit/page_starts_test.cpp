@@ -22,7 +22,7 @@
 #include "tests/unit/support/recording_page_image.h"
 #include "tests/unit/support/script_on_disk.h"
 
-namespace cellprint::testing {
+namespace cellprint::test_support {
 namespace {
 
 // Rows of varied heights whose settings carry from cell to cell and page to
@@ -272,4 +272,4 @@ TEST_F(PageStartsTest, BoundedForLongReports) {
 }
 
 }  // namespace
-}  // namespace cellprint::testing
+}  // namespace cellprint::test_support

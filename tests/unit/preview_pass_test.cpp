@@ -10,7 +10,7 @@
 #include "tests/unit/support/recording_page_image.h"
 #include "tests/unit/support/script_on_disk.h"
 
-namespace cellprint::testing {
+namespace cellprint::test_support {
 namespace {
 
 // 10 mm rows: 236 pixels at 600 dpi, 37 at 96; 28 fit a page 6800 high.
@@ -124,4 +124,4 @@ TEST_F(Preview, NoFileSaysSoAndShowsNothing) {
 }
 
 }  // namespace
-}  // namespace cellprint::testing
+}  // namespace cellprint::test_support

@@ -10,7 +10,7 @@
 #include "tests/unit/support/recording_canvas.h"
 #include "tests/unit/support/script_on_disk.h"
 
-namespace cellprint::testing {
+namespace cellprint::test_support {
 namespace {
 
 using Calls = std::vector<std::string>;
@@ -208,4 +208,4 @@ TEST_F(PrintPasses, OnePageWalksOnAfterItsPage) {
 }
 
 }  // namespace
-}  // namespace cellprint::testing
+}  // namespace cellprint::test_support

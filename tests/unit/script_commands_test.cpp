@@ -10,10 +10,10 @@ namespace cellprint {
 namespace {
 
 using namespace std::string_literals;
-using testing::colourText;
-using testing::scriptOf;
-using testing::WalkOptions;
-using testing::WalkRun;
+using test_support::colourText;
+using test_support::scriptOf;
+using test_support::WalkOptions;
+using test_support::WalkRun;
 using Log = std::vector<std::string>;
 
 // What a probe reads from the state after a walk that ends with the line under test.
@@ -159,7 +159,7 @@ TEST(ScriptFile, LineEndsMakeNoDifference) {
     return run.canvas.log;
   };
   const Log expected = drawingWith("\r\n");
-  ASSERT_EQ(testing::drawingCalls(expected),
+  ASSERT_EQ(test_support::drawingCalls(expected),
             (Log{"rectangle 0,0,76,38", "textRect 2,2,74,36 at 2,2 \"Hello\"", "textOut 2,39 \"a\""}));
   EXPECT_EQ(drawingWith("\r"), expected);
   EXPECT_EQ(drawingWith("\n"), expected);
@@ -303,7 +303,7 @@ TEST(Vocabulary, UnknownWordKeepsTheSetting) {
   WalkRun run;
   run.run(scriptOf({"BeginReport", "BeginCell", "FontStyle ITALIC", "FontStyle BOLD, ITALIC", "Align Right",
                     "Align right", "BrushColor LIME", "BrushColor Lime"}));
-  EXPECT_EQ(run.state.FontStyleCode, 2);
+  EXPECT_EQ(run.state.FontStyleCode, kStyleCodeItalic);
   EXPECT_EQ(run.state.AlignMode, kAlignRight);
   EXPECT_EQ(run.state.CellBrushColor, Colour{0x00FF00});
   EXPECT_TRUE(run.environment.messages.empty());

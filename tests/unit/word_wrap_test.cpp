@@ -10,7 +10,7 @@
 namespace cellprint {
 namespace {
 
-using testing::RecordingCanvas;
+using test_support::RecordingCanvas;
 
 std::vector<std::string> wrapped(TextMeasure& measure, const std::string& text, int width) {
   std::vector<std::string> lines;

@@ -8,7 +8,7 @@
 #include "tests/unit/support/memory_source.h"
 #include "tests/unit/support/recording_canvas.h"
 
-namespace cellprint::testing {
+namespace cellprint::test_support {
 
 void FakeEnvironment::addBitmap(const QString& name, int width, int height) {
   files_.insert(name);
@@ -45,4 +45,4 @@ void FakeEnvironment::showMessage(const QString& text, const Place& place) {
   messages.push_back(placedText(text, place).toStdString());
 }
 
-}  // namespace cellprint::testing
+}  // namespace cellprint::test_support

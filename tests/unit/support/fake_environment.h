@@ -9,7 +9,7 @@
 
 #include "surface/pass_environment.h"
 
-namespace cellprint::testing {
+namespace cellprint::test_support {
 
 // The world as a pass sees it, made up: pictures that exist, bitmaps that
 // load, and the messages the user would have been shown. Scripts are read
@@ -43,4 +43,4 @@ class FakeEnvironment final : public FileSystem, public BitmapLoader, public Mes
   std::map<QString, std::pair<int, int>> bitmaps_;
 };
 
-}  // namespace cellprint::testing
+}  // namespace cellprint::test_support

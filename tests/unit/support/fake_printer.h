@@ -7,7 +7,7 @@
 #include "surface/report_error.h"
 #include "tests/unit/support/recording_canvas.h"
 
-namespace cellprint::testing {
+namespace cellprint::test_support {
 
 // A printer that is only its numbers: any resolution and page size, a
 // recording canvas, and job calls written down in jobCalls and, as
@@ -78,4 +78,4 @@ class FakePrinter final : public Printer {
   bool jobOpen_ = false;
 };
 
-}  // namespace cellprint::testing
+}  // namespace cellprint::test_support

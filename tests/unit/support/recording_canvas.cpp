@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-namespace cellprint::testing {
+namespace cellprint::test_support {
 namespace {
 
 std::string quoted(const QString& text) {
@@ -118,4 +118,4 @@ void RecordingCanvas::recordDrawing(std::string call) {
   drawn.push_back(Drawn{std::move(call), settings});
 }
 
-}  // namespace cellprint::testing
+}  // namespace cellprint::test_support

@@ -7,7 +7,7 @@
 #include "surface/canvas.h"
 #include "surface/canvas_settings.h"
 
-namespace cellprint::testing {
+namespace cellprint::test_support {
 
 // A bitmap that is only a size: what the canvas and the engine see of a picture.
 class FakeBitmap final : public Bitmap {
@@ -97,4 +97,4 @@ std::string colourText(Colour c);
 std::string styleText(FontStyleSet style);
 std::string rectText(const Rect& r);
 
-}  // namespace cellprint::testing
+}  // namespace cellprint::test_support

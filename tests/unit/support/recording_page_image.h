@@ -5,7 +5,7 @@
 #include "surface/page_image.h"
 #include "tests/unit/support/recording_canvas.h"
 
-namespace cellprint::testing {
+namespace cellprint::test_support {
 
 // A page image that is only its size and a recording canvas.
 class RecordingPageImage final : public PageImage {
@@ -32,4 +32,4 @@ class RecordingImageMaker final : public PageImageMaker {
   std::unique_ptr<RecordingPageImage> last;
 };
 
-}  // namespace cellprint::testing
+}  // namespace cellprint::test_support

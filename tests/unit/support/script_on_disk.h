@@ -4,7 +4,7 @@
 #include <QTemporaryDir>
 #include <string>
 
-namespace cellprint::testing {
+namespace cellprint::test_support {
 
 // A script written to a file of its own, for the passes that open one by name.
 class ScriptOnDisk {
@@ -23,4 +23,4 @@ class ScriptOnDisk {
   QTemporaryDir dir_;
 };
 
-}  // namespace cellprint::testing
+}  // namespace cellprint::test_support

@@ -3,7 +3,7 @@
 #include "engine/report_walk.h"
 #include "tests/unit/support/memory_source.h"
 
-namespace cellprint::testing {
+namespace cellprint::test_support {
 
 PageBreakAction TestPass::pageBreak(InterpreterState& state) {
   pageBreaks.push_back(state.CurrentPage);
@@ -42,4 +42,4 @@ std::string scriptOf(std::initializer_list<std::string_view> lines) {
   return script;
 }
 
-}  // namespace cellprint::testing
+}  // namespace cellprint::test_support

@@ -12,7 +12,7 @@
 #include "tests/unit/support/fake_environment.h"
 #include "tests/unit/support/recording_canvas.h"
 
-namespace cellprint::testing {
+namespace cellprint::test_support {
 
 // A pass for tests: counts the report-begin calls, writes each page break
 // down (also into the canvas log as "page N at X,Y", with the cursor the
@@ -70,4 +70,4 @@ class WalkRun {
 // The lines joined with LF, so line N of the script is element N - 1.
 std::string scriptOf(std::initializer_list<std::string_view> lines);
 
-}  // namespace cellprint::testing
+}  // namespace cellprint::test_support
