@@ -7,18 +7,12 @@
 #   output_files.sh CELLPRINT
 set -u
 cellprint=$(realpath "$1")
-scripts=$(cd "$(dirname "$0")/scripts" && pwd)
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/../lib/test_helpers.sh"
+scripts=$here/scripts
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-failed=0 passed=0 skipped=0
-
-check() {  # check DESCRIPTION CONDITION...
-  local what=$1
-  shift
-  "$@" && return 0
-  echo "  not so: $what"
-  return 1
-}
+skipped=0
 
 # run ARGS...: runs cellprint; sets status and err. Standard error is kept
 # outside the case's folder, whose entries the cases count.
@@ -32,8 +26,6 @@ run() {
 # the PDF beside the script.
 without_printer() { CUPS_SERVER=$work/no-print-server.sock "$@"; }
 
-pages() { pdfinfo "$1" 2>/dev/null | sed -n 's/^Pages:[[:space:]]*//p'; }
-
 # The folder's entries, hidden ones too, on one line.
 entries() { ls -A "${1:-.}" | tr '\n' ' ' | sed 's/ $//'; }
 
@@ -43,26 +35,6 @@ write_failing_script() {
   sed '$d' "$scripts/forty-rows.txt" >"$1"
   printf 'BeginCell\nWidth 20\nHeight 10\nTextSizeLocal 1x\nEndCell\nEndReport\n' >>"$1"
 }
-
-verdict() {  # verdict LABEL COMMAND...: runs COMMAND and counts the case LABEL passed or failed
-  local label=$1
-  shift
-  if "$@"; then
-    echo "ok   $label"
-    passed=$((passed + 1))
-  else
-    echo "FAIL $label"
-    failed=$((failed + 1))
-  fi
-}
-
-in_fresh_folder() {  # in_fresh_folder COMMAND...
-  local dir
-  dir=$(mktemp -d "$work/case.XXXXXX")
-  (cd "$dir" && "$@")
-}
-
-run_case() { verdict "$*" in_fresh_folder "$@"; }  # run_case NAME [ARGS...]
 
 # report.pdf is a link planted beside the script: the PDF takes the link's
 # place, and the file it led to is not touched.
@@ -76,7 +48,7 @@ fallback_pdf_replaces_a_link() {
   check "exit status 3 (was $status, '$err')" [ "$status" = 3 ] &&
     check "the link's file is untouched" cmp -s elsewhere/precious "$work/precious" &&
     check "report.pdf is no longer a link" [ ! -L report.pdf ] &&
-    check "report.pdf is the report's 3 pages (has '$(pages report.pdf)')" [ "$(pages report.pdf)" = 3 ] &&
+    check "report.pdf is the report's 3 pages (has '$(pages_of report.pdf)')" [ "$(pages_of report.pdf)" = 3 ] &&
     check "nothing else in the folder (has '$(entries)')" [ "$(entries)" = "elsewhere report.pdf report.txt" ]
 }
 
@@ -96,7 +68,7 @@ fallback_pdf_never_replaces_its_script() {
   check "exit status 3 (was $status, '$err')" [ "$status" = 3 ] &&
     check "the script, through its link if it has one, keeps its bytes" cmp -s "$script" "$work/script" &&
     check "standard error names $script.pdf (was '$err')" grep -qF "went to ./$script.pdf" <<<"$err" &&
-    check "$script.pdf is the report's 3 pages" [ "$(pages "$script.pdf")" = 3 ]
+    check "$script.pdf is the report's 3 pages" [ "$(pages_of "$script.pdf")" = 3 ]
 }
 
 # A print that fails on page 3 leaves the PDF or the PNG pages of a run
@@ -134,7 +106,7 @@ pdf_through_a_link() {
   run -f report.txt -p --pdf out.pdf
   check "exit status 0 (was $status, '$err')" [ "$status" = 0 ] &&
     check "out.pdf is still the link" [ "$(readlink out.pdf)" = kept/real.pdf ] &&
-    check "the linked file is the report's 3 pages" [ "$(pages kept/real.pdf)" = 3 ] &&
+    check "the linked file is the report's 3 pages" [ "$(pages_of kept/real.pdf)" = 3 ] &&
     check "nothing else in either folder (has '$(entries)' and '$(entries kept)')" \
       [ "$(entries) / $(entries kept)" = "failing.txt kept out.pdf report.txt / real.pdf" ]
 }
@@ -143,7 +115,7 @@ pdf_through_a_link() {
 pdf_to_standard_output() {
   cp "$scripts/forty-rows.txt" report.txt
   "$cellprint" -f report.txt -p --pdf /dev/stdout 2>"$work/err" | cat >piped.pdf
-  check "the pipe carries the report's 3 pages ('$(cat "$work/err")')" [ "$(pages piped.pdf)" = 3 ]
+  check "the pipe carries the report's 3 pages ('$(cat "$work/err")')" [ "$(pages_of piped.pdf)" = 3 ]
 }
 
 # ---- a full disk ----
@@ -191,15 +163,15 @@ full_disk_keeps_the_earlier_file() {
     check "no file is left behind (has '$(entries)')" [ "$(entries)" = "$before" ]
 }
 
-run_case fallback_pdf_replaces_a_link
-run_case fallback_pdf_never_replaces_its_script weird.pdf
-run_case fallback_pdf_never_replaces_its_script alias.pdf
-run_case failed_print_keeps_earlier_files pdf
-run_case failed_print_keeps_earlier_files png
-run_case pdf_through_a_link
-run_case pdf_to_standard_output
+run_case_apart fallback_pdf_replaces_a_link
+run_case_apart fallback_pdf_never_replaces_its_script weird.pdf
+run_case_apart fallback_pdf_never_replaces_its_script alias.pdf
+run_case_apart failed_print_keeps_earlier_files pdf
+run_case_apart failed_print_keeps_earlier_files png
+run_case_apart pdf_through_a_link
+run_case_apart pdf_to_standard_output
 if can_mount_tmpfs; then
-  export -f run check entries disk_full_message full_disk_keeps_the_earlier_file
+  export -f run check pages_of entries disk_full_message full_disk_keeps_the_earlier_file
   export cellprint scripts work
   for kind in pdf png preview; do
     verdict "full_disk_keeps_the_earlier_file $kind (on a tmpfs)" on_small_disk full_disk_keeps_the_earlier_file "$kind"

@@ -7,31 +7,12 @@
 #   preview_page.sh CELLPRINT
 set -u
 cellprint=$(realpath "$1")
-logo=$(cd "$(dirname "$0")/../../examples" && pwd)/logo.bmp
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/../lib/test_helpers.sh"
+logo=$(cd "$here/../../examples" && pwd)/logo.bmp
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work" || exit 1
-failed=0 passed=0
-
-check() {  # check DESCRIPTION CONDITION...
-  local what=$1
-  shift
-  "$@" && return 0
-  echo "  not so: $what"
-  return 1
-}
-
-verdict() {  # verdict LABEL COMMAND...
-  local label=$1
-  shift
-  if "$@"; then
-    echo "ok   $label"
-    passed=$((passed + 1))
-  else
-    echo "FAIL $label"
-    failed=$((failed + 1))
-  fi
-}
 
 # rows OUT [ROW=LINES]...: forty framed rows of 20 mm, fourteen to an A4 page
 # at 600 dpi (rows 1-14, 15-28, 29-40), with the extra lines (\n between
@@ -141,9 +122,8 @@ page_past_the_end() {
   check "exit 1 (was $status)" [ "$status" = 1 ] && check "'$err', expected '$expected'" [ "$err" = "$expected" ]
 }
 
-verdict messages_once_each_in_order messages_once_each_in_order
-verdict many_messages_walk_from_the_top many_messages_walk_from_the_top
-verdict failures_before_the_page failures_before_the_page
-verdict page_past_the_end page_past_the_end
-echo "$passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+run_case messages_once_each_in_order
+run_case many_messages_walk_from_the_top
+run_case failures_before_the_page
+run_case page_past_the_end
+summary

@@ -5,15 +5,9 @@
 #   unattended.sh CELLPRINT
 set -u
 cellprint=$1
-scripts=$(cd "$(dirname "$0")/scripts" && pwd)
-failed=0 passed=0
-
-expect() {  # expect DESCRIPTION ACTUAL EXPECTED
-  [ "$2" = "$3" ] && return 0
-  echo "  $1: '$2', expected '$3'"
-  return 1
-}
-pages() { pdfinfo "$1" 2>/dev/null | sed -n 's/^Pages:[[:space:]]*//p'; }
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/../lib/test_helpers.sh"
+scripts=$here/scripts
 state() { [ -e "$1" ] && echo kept || echo deleted; }
 
 # Each case runs in a fresh copy of the scripts folder; $status and $err hold
@@ -24,23 +18,19 @@ run() {
   err=$(cat err.txt)
 }
 
-run_case() {
-  local work
+in_scripts_copy() {  # in_scripts_copy FUNCTION: runs it in a subshell, in a copy of the scripts folder
+  local work status
   work=$(mktemp -d)
   cp -r "$scripts"/. "$work"
-  if (cd "$work" && "$1"); then
-    echo "ok   $1"
-    passed=$((passed + 1))
-  else
-    echo "FAIL $1"
-    failed=$((failed + 1))
-  fi
+  (cd "$work" && "$1")
+  status=$?
   rm -rf "$work"
+  return "$status"
 }
 
 print_and_delete() {
   run -f forty-rows.txt -p -d --pdf out.pdf
-  expect status "$status" 0 && expect script "$(state forty-rows.txt)" deleted && expect pages "$(pages out.pdf)" 3
+  expect status "$status" 0 && expect script "$(state forty-rows.txt)" deleted && expect pages "$(pages_of out.pdf)" 3
 }
 
 # --verbose says, before printing, what the pages are laid out for, in the
@@ -50,17 +40,17 @@ verbose_print() {
   expect status "$status" 0 &&
     expect "standard error" "$err" \
       "cellprint: PDF file out.pdf, A4, landscape, 600 dpi, printable area 7017 x 4958 pixels from 0,0" &&
-    expect pages "$(pages out.pdf)" 4
+    expect pages "$(pages_of out.pdf)" 4
 }
 
 flags_before_the_file() {
   run -p -d -f forty-rows.txt --pdf out.pdf
-  expect status "$status" 0 && expect script "$(state forty-rows.txt)" deleted && expect pages "$(pages out.pdf)" 3
+  expect status "$status" 0 && expect script "$(state forty-rows.txt)" deleted && expect pages "$(pages_of out.pdf)" 3
 }
 
 the_last_file_wins() {
   run -f missing.txt -f forty-rows.txt -p --pdf out.pdf
-  expect status "$status" 0 && expect pages "$(pages out.pdf)" 3
+  expect status "$status" 0 && expect pages "$(pages_of out.pdf)" 3
 }
 
 file_option_last_clears_the_name() {
@@ -72,12 +62,12 @@ file_option_last_clears_the_name() {
 a_value_is_also_an_option() {
   cp forty-rows.txt ./-p  # "-f -p" names the file "-p" and asks for printing
   run -f -p --pdf out.pdf
-  expect status "$status" 0 && expect pages "$(pages out.pdf)" 3
+  expect status "$status" 0 && expect pages "$(pages_of out.pdf)" 3
 }
 
 landscape_before_the_file_counts_nothing_yet() {
   run -o L -f forty-rows.txt -p --pdf out.pdf
-  expect status "$status" 0 && expect message "$err" "cellprint: Пока не задан файл" && expect pages "$(pages out.pdf)" 4 &&
+  expect status "$status" 0 && expect message "$err" "cellprint: Пока не задан файл" && expect pages "$(pages_of out.pdf)" 4 &&
     expect paper "$(pdfinfo out.pdf | grep -c '842 x 595')" 1
 }
 
@@ -90,18 +80,18 @@ landscape_after_the_file_counts_it_first() {
 
 portrait_alone_runs_no_count() {
   run -o P -f forty-rows.txt -p --pdf out.pdf
-  expect status "$status" 0 && expect messages "$err" "" && expect pages "$(pages out.pdf)" 3
+  expect status "$status" 0 && expect messages "$err" "" && expect pages "$(pages_of out.pdf)" 3
 }
 
 landscape_then_portrait() {
   run -o L -o P -f forty-rows.txt -p --pdf out.pdf
   expect status "$status" 0 && expect messages "$err" $'cellprint: Пока не задан файл\ncellprint: Пока не задан файл' &&
-    expect pages "$(pages out.pdf)" 3
+    expect pages "$(pages_of out.pdf)" 3
 }
 
 other_words_are_ignored() {
   run -f forty-rows.txt word -P -x -O L -p --pdf out.pdf
-  expect status "$status" 0 && expect pages "$(pages out.pdf)" 3
+  expect status "$status" 0 && expect pages "$(pages_of out.pdf)" 3
 }
 
 a_failed_count_ends_the_run_before_printing() {
@@ -152,7 +142,6 @@ for name in print_and_delete verbose_print flags_before_the_file the_last_file_w
   a_failed_count_ends_the_run_before_printing a_failed_print_keeps_the_script_and_leaves_no_file \
   a_script_without_report_prints_nothing_and_is_kept one_page_alone a_page_the_report_lacks_prints_nothing \
   a_pdf_that_cannot_be_written a_pdf_on_a_full_device; do
-  run_case "$name"
+  verdict "$name" in_scripts_copy "$name"
 done
-echo "$passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+summary

@@ -10,34 +10,16 @@
 # stopping it never disturbs the system's print server or other tests.
 set -u
 cellprint=$(realpath "$1") image_tool=$(realpath "$2")
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/../lib/test_helpers.sh"
 work=$(mktemp -d)
-cupsd_pid=""
+cups_dir=$work/cups
+cups_socket=$cups_dir/cups.sock
 cleanup() {
-  reap_cupsd
+  cupsd_stop "$cups_socket"
   rm -rf "$work"
 }
 trap cleanup EXIT
-failed=0 passed=0
-
-check() {  # check DESCRIPTION CONDITION...
-  local what=$1
-  shift
-  "$@" && return 0
-  echo "  not so: $what"
-  return 1
-}
-
-run_case() {
-  local name=$1 dir
-  dir=$(mktemp -d "$work/$name.XXXXXX")
-  if (cd "$dir" && "$name"); then
-    echo "ok   $name"
-    passed=$((passed + 1))
-  else
-    echo "FAIL $name"
-    failed=$((failed + 1))
-  fi
-}
 
 # Two rows of framed text, one page.
 write_script() {
@@ -50,31 +32,6 @@ run() {
   timeout 300 "$cellprint" "$@" 2>err.txt
   status=$?
   err=$(cat err.txt)
-}
-
-# process_ended PID: the process has exited (gone, or a zombie not yet reaped).
-process_ended() {
-  local state
-  state=$(awk '{print $3}' "/proc/$1/stat" 2>/dev/null)
-  [ -z "$state" ] || [ "$state" = Z ]
-}
-
-# start_in_background ARGS...: starts cellprint with standard error in
-# err.txt; its process id is background_pid, so that its open files can be
-# watched.
-start_in_background() {
-  "$cellprint" "$@" 2>err.txt &
-  background_pid=$!
-}
-
-wait_for_background() {  # sets status; a run still going after 300 seconds is ended
-  for _ in $(seq 1 3000); do
-    process_ended "$background_pid" && break
-    sleep 0.1
-  done
-  kill "$background_pid" 2>/dev/null
-  wait "$background_pid"
-  status=$?
 }
 
 # one_message TEXT PATTERN: TEXT is one line that matches the extended
@@ -186,77 +143,8 @@ script_vanishes_between_the_count_and_the_print() {
 
 # ---- a print server of our own ----
 
-cups_dir=$work/cups
-cups_socket=$cups_dir/cups.sock
-
-# Writes the server's configuration: its own socket, folders and a backend
-# "keep" that saves each job's document as out/job-N.pdf.
-configure_cupsd() {
-  mkdir -p "$cups_dir"/{etc,spool/tmp,cache,state,log,out,bin/backend}
-  chmod 755 "$work" "$cups_dir"
-  local part
-  for part in filter driver daemon notifier monitor cgi-bin; do
-    [ -e "/usr/lib/cups/$part" ] && ln -s "/usr/lib/cups/$part" "$cups_dir/bin/$part"
-  done
-  cat >"$cups_dir/bin/backend/keep" <<BACKEND
-#!/bin/sh
-if [ \$# -eq 0 ]; then echo 'direct keep "Unknown" "Keeps each job"'; exit 0; fi
-cat "\${6:-/dev/stdin}" >"$cups_dir/out/job-\$1.pdf"
-BACKEND
-  chmod 700 "$cups_dir/bin/backend/keep"
-  cat >"$cups_dir/etc/cups-files.conf" <<CONF
-ServerRoot $cups_dir/etc
-ServerBin $cups_dir/bin
-RequestRoot $cups_dir/spool
-CacheDir $cups_dir/cache
-StateDir $cups_dir/state
-TempDir $cups_dir/spool/tmp
-AccessLog $cups_dir/log/access_log
-ErrorLog $cups_dir/log/error_log
-PageLog $cups_dir/log/page_log
-SystemGroup root
-CONF
-  cat >"$cups_dir/etc/cupsd.conf" <<CONF
-Listen $cups_socket
-Browsing No
-WebInterface No
-LogLevel warn
-<Location />
-  Order allow,deny
-  Allow all
-</Location>
-CONF
-}
-
-cupsd_answers() { lpstat -h "$cups_socket" -r 2>/dev/null | grep -q 'is running'; }
-
-start_cupsd() {
-  /usr/sbin/cupsd -f -c "$cups_dir/etc/cupsd.conf" -s "$cups_dir/etc/cups-files.conf" &
-  cupsd_pid=$!
-  for _ in $(seq 1 100); do cupsd_answers && return 0; sleep 0.1; done
-  echo "  our cupsd does not answer"
-  return 1
-}
-
-# Stops our cupsd and waits until it has exited. A case runs in a subshell,
-# where the server is no child to wait for: its end shows in /proc, and the
-# main shell reaps it with reap_cupsd.
-stop_cupsd() {
-  [ -n "$cupsd_pid" ] || return 0
-  kill "$cupsd_pid" 2>/dev/null
-  for _ in $(seq 1 100); do
-    process_ended "$cupsd_pid" && break
-    sleep 0.1
-  done
-}
-
-reap_cupsd() {
-  [ -n "$cupsd_pid" ] || return 0
-  stop_cupsd
-  wait "$cupsd_pid" 2>/dev/null
-  cupsd_pid=""
-}
-
+# Our server has one queue whose backend "keep" saves each job's document
+# as out/job-N.pdf.
 add_queue() {  # add_queue NAME: a raw queue on the keep backend, the default destination
   lpadmin -h "$cups_socket" -p "$1" -E -v keep:/ -m raw 2>/dev/null &&
     lpadmin -h "$cups_socket" -d "$1"
@@ -326,7 +214,7 @@ print_server_stopped_during_a_job() {
     process_ended "$pid" && break
     sleep 0.005
   done
-  stop_cupsd
+  cupsd_stop "$cups_socket"
   local stopped_at=$((($(date +%s%N) - started) / 1000000)) drawing=no
   process_ended "$pid" || drawing=yes
   wait_for_background
@@ -384,28 +272,33 @@ queue_that_refuses_jobs() {
     check "the script is kept" [ -e report.txt ]
 }
 
-run_case pdf_in_a_read_only_folder
-run_case png_in_a_read_only_folder
-run_case pdf_on_a_full_device
-run_case png_page_on_a_full_device
-run_case script_vanishes_between_the_count_and_the_print
+run_case_apart pdf_in_a_read_only_folder
+run_case_apart png_in_a_read_only_folder
+run_case_apart pdf_on_a_full_device
+run_case_apart png_page_on_a_full_device
+run_case_apart script_vanishes_between_the_count_and_the_print
 
-configure_cupsd
-if start_cupsd; then
-  run_case print_server_without_a_destination
+mkdir -p "$cups_dir/out"
+chmod 755 "$work"
+cupsd_configure "$cups_socket"
+cupsd_add_backend "$cups_socket" keep 700 <<BACKEND
+#!/bin/sh
+if [ \$# -eq 0 ]; then echo 'direct keep "Unknown" "Keeps each job"'; exit 0; fi
+cat "\${6:-/dev/stdin}" >"$cups_dir/out/job-\$1.pdf"
+BACKEND
+if cupsd_start "$cups_socket"; then
+  run_case_apart print_server_without_a_destination
   if add_queue keeper; then
-    run_case the_print_server_takes_a_job
-    run_case queue_that_refuses_jobs
-    run_case print_server_stopped_during_a_job
-    run_case count_without_a_print_server
-    run_case named_printer_without_a_print_server
+    run_case_apart the_print_server_takes_a_job
+    run_case_apart queue_that_refuses_jobs
+    run_case_apart print_server_stopped_during_a_job
+    run_case_apart count_without_a_print_server
+    run_case_apart named_printer_without_a_print_server
   else
-    echo "FAIL cannot add a queue to our cupsd"
-    failed=$((failed + 1))
+    fail "cannot add a queue to our cupsd"
   fi
 else
   failed=$((failed + 1))
 fi
-reap_cupsd
-echo "$passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+cupsd_stop "$cups_socket"
+summary

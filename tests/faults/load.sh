@@ -5,19 +5,18 @@
 # arrive, each with its own page count and only its own frames, and every
 # script must be deleted, within 180 seconds.
 #   load.sh CELLPRINT IMAGE_TOOL
-# Needs the print system of tests/print/cups_env.sh running.
+# Needs the test print server of tests/cups_jobs/cups_env.sh running
+# (CUPS_SERVER).
 set -u
 cellprint=$(realpath "$1") image_tool=$(realpath "$2")
 here=$(cd "$(dirname "$0")" && pwd)
-outdir=$("$here/../print/cups_env.sh" outdir)
+. "$here/../lib/test_helpers.sh"
+use_test_print_server
 runs=20 limit=180
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work" || exit 1
-failed=0
 
-fail() { echo "FAIL $*"; failed=$((failed + 1)); }
-pages_of() { pdfinfo "$1" 2>/dev/null | sed -n 's/^Pages:[[:space:]]*//p'; }
 elapsed() { echo $((SECONDS - start)); }
 
 for n in $(seq 1 $runs); do
@@ -32,8 +31,7 @@ for n in $(seq 1 $runs); do
 done
 
 # cups-pdf names each file after its job; the new ones are newer than this.
-touch marker
-sleep 1.1  # file times have whole seconds on some file systems
+new_marker marker
 start=$SECONDS
 for n in $(seq 1 $runs); do
   (timeout 120 "$cellprint" -f "script-$n.txt" -p -d 2>"err-$n.txt"; echo $? >"status-$n") &
@@ -48,9 +46,8 @@ for n in $(seq 1 $runs); do
 done
 
 new_pdfs() { find "$outdir" -maxdepth 1 -name '*.pdf' -newer marker; }
-queue_empty() { [ -z "$(lpstat -o 2>/dev/null)" ]; }
 while [ "$(elapsed)" -lt "$limit" ]; do
-  if queue_empty && [ "$(new_pdfs | wc -l)" -ge "$printed" ]; then break; fi
+  if no_jobs_waiting && [ "$(new_pdfs | wc -l)" -ge "$printed" ]; then break; fi
   sleep 0.5
 done
 sleep 0.5  # the last file is complete when its job has left the queue

@@ -6,11 +6,13 @@
 # standard output, every script must be deleted, and every job's PDF must
 # have the script's pages: none lost, none doubled. Prints the time taken.
 #   load_class.sh CELLPRINT
-# Needs the print system of tests/print/cups_env.sh running, as root.
+# Needs the test print server of tests/cups_jobs/cups_env.sh running
+# (CUPS_SERVER); adds the class and its queues to it and removes them at the end.
 set -u
 cellprint=$(realpath "$1")
 here=$(cd "$(dirname "$0")" && pwd)
-outdir=$("$here/../print/cups_env.sh" outdir)
+. "$here/../lib/test_helpers.sh"
+use_test_print_server
 runs=100 class=cellprint-load members=(cellprint-load-a cellprint-load-b)
 work=$(mktemp -d)
 cleanup() {
@@ -20,9 +22,6 @@ cleanup() {
 }
 trap cleanup EXIT
 cd "$work" || exit 1
-failed=0
-fail() { echo "  $*"; failed=$((failed + 1)); }
-pages_of() { pdfinfo "$1" 2>/dev/null | sed -n 's/^Pages:[[:space:]]*//p'; }
 pages_for() { echo $((1 + $1 % 4)); }
 
 for member in "${members[@]}"; do
@@ -58,7 +57,7 @@ for n in $(seq 1 $runs); do
   id=${name##*-}
   [ -n "${seen[$id]:-}" ] && fail "run $n: job $id was also run ${seen[$id]}'s"
   seen[$id]=$n
-  pdf=$(ls "$outdir"/*-job_"$id".pdf 2>/dev/null | head -n 1)
+  pdf=$(pdf_of_job "$id")
   [ -n "$pdf" ] || { fail "run $n: no PDF of job $id in $outdir"; continue; }
   [ "$(pages_of "$pdf")" = "$(pages_for "$n")" ] ||
     fail "run $n: job $id has $(pages_of "$pdf") pages, the script $(pages_for "$n")"

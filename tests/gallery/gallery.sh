@@ -8,11 +8,11 @@
 #   gallery.sh CELLPRINT IMAGE_TOOL REPOSITORY_ROOT
 set -u
 cellprint=$1 image_tool=$2
+. "$(cd "$(dirname "$0")" && pwd)/../lib/test_helpers.sh"
 cd "$3" || exit 1  # the scripts name their pictures relative to the repository root
 gallery=examples/gallery
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-failed=0 passed=0
 
 declare -A orientation dpi pages
 if [ -f "$gallery/pages.list" ]; then
@@ -67,10 +67,8 @@ for script in "${scripts[@]}"; do
 done
 for script in "${!pages[@]}"; do
   if [ ! -f "$gallery/$script" ]; then
-    echo "FAIL pages.list names $script, which is not in $gallery"
-    failed=$((failed + 1))
+    fail "pages.list names $script, which is not in $gallery"
   fi
 done
 
-echo "$passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+summary

@@ -35,9 +35,9 @@
 set -u
 cellprint=$(realpath "$1") table=$2 bmp_suite=$(realpath "$3") only=${4:-}
 bounds=${HOSTILE_MEMORY_BOUNDS:-1}
+. "$(cd "$(dirname "$0")" && pwd)/../lib/test_helpers.sh"
 work=$(mktemp -d)
 trap 'chmod -R u+rwx "$work" 2>/dev/null; rm -rf "$work"' EXIT
-passed=0 failed=0
 
 # As root, file modes do not stop reading; cellprint then runs without the
 # capabilities that override them, so an unreadable file is unreadable.
@@ -147,7 +147,7 @@ output_options() {  # output_options WORD [MORE...]
 
 printed_pages() {
   if [ -e out.pdf ]; then
-    pdfinfo out.pdf 2>/dev/null | sed -n 's/^Pages:[[:space:]]*//p'
+    pages_of out.pdf
   else
     find . -maxdepth 1 -name 'page-*.png' | wc -l
   fi
@@ -316,5 +316,4 @@ done
 
 [ $((passed + failed)) -eq 0 ] && { echo "no case ran"; exit 1; }
 [ "$bounds" = 0 ] && echo "peak memory measured, not bounded (HOSTILE_MEMORY_BOUNDS=0)"
-echo "$passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+summary

@@ -8,12 +8,7 @@
 set -u
 cmake=$1
 build=$2
-failures=0
-
-fail() {
-  echo "FAIL $*"
-  failures=$((failures + 1))
-}
+. "$(cd "$(dirname "$0")" && pwd)/../lib/test_helpers.sh"
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
@@ -37,7 +32,7 @@ language="$root/share/man/man5/cellprint-script.5"
 for file in "$desktop" "$icon" "$manual" "$language"; do
   [ -s "$file" ] || fail "not installed: ${file#"$root/"}"
 done
-if ((failures)); then
+if ((failed)); then
   echo "installed:"
   (cd "$scratch/stage" && find . -type f)
   exit 1
@@ -95,8 +90,8 @@ if ! diff -u "$scratch/help" "$scratch/manual" >"$scratch/options.diff"; then
   cat "$scratch/options.diff"
 fi
 
-if ((failures)); then
-  echo "$failures check(s) failed"
+if ((failed)); then
+  echo "$failed check(s) failed"
   exit 1
 fi
 echo "installed and checked: bin/cellprint, cellprint.desktop, cellprint.svg, cellprint.1 ($(wc -l <"$scratch/help") options), cellprint-script.5"

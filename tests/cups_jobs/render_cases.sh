@@ -4,20 +4,12 @@
 #   render_cases.sh CELLPRINT IMAGE_TOOL
 set -u
 cellprint=$1 image_tool=$2
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/../lib/test_helpers.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-failed=0 passed=0
 
-expect() {  # expect DESCRIPTION ACTUAL EXPECTED
-  [ "$2" = "$3" ] && return 0
-  echo "  $1: '$2', expected '$3'"
-  return 1
-}
 pixel() { "$image_tool" pixel "$1" "$2" "$3"; }
-
-run_case() {
-  if "$1"; then echo "ok   $1"; passed=$((passed + 1)); else echo "FAIL $1"; failed=$((failed + 1)); fi
-}
 
 # Page 1: a framed, yellow 10 mm cell at the origin. The next cell is 290 mm
 # high and does not fit below it, so it opens page 2 at the top, with a
@@ -79,7 +71,7 @@ pdf_pages_and_paper() {
   "$cellprint" -f "$work/report.txt" -p --pdf "$work/report.pdf" || return 1
   local info
   info=$(pdfinfo "$work/report.pdf")
-  expect "pages" "$(sed -n 's/^Pages:[[:space:]]*//p' <<<"$info")" 2 &&
+  expect "pages" "$(pages_of "$work/report.pdf")" 2 &&
     expect "paper" "$(grep -c '595 x 842 pts (A4)' <<<"$info")" 1 &&
     expect "count" "$("$cellprint" --count -f "$work/report.txt" --pdf "$work/x.pdf")" 2
 }
@@ -122,5 +114,4 @@ run_case one_page_alone
 run_case pdf_pages_and_paper
 run_case letter_paper_pdf
 run_case pdf_frames_are_hairlines
-echo "$passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+summary

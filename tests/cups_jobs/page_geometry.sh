@@ -4,14 +4,14 @@
 # Read through the page count and --verbose, then through what cups-pdf
 # delivers: where the origin lands on the sheet, and how wide a bitmap prints.
 #   page_geometry.sh CELLPRINT IMAGE_TOOL
-# Needs the print system of cups_env.sh running.
+# Needs the test print server of cups_env.sh running (CUPS_SERVER).
 set -u
 cellprint=$1 image_tool=$2
 here=$(cd "$(dirname "$0")" && pwd)
-outdir=$("$here/cups_env.sh" outdir)
+. "$here/../lib/test_helpers.sh"
+use_test_print_server
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-. "$here/job_checks.sh"
 
 # rows_script FILE N: N rows of one cell 1 mm high. At 300 dpi a row is 11
 # pixels (1 mm is 11.8), at 600 dpi 23.
@@ -164,5 +164,4 @@ run_case origin_lands_at cellprint-pdf 0 0
 run_case origin_lands_at cellprint-margins 75 50
 run_case bitmap_width_follows_the_printer 150
 run_case bitmap_width_follows_the_printer 75 --dpi 600
-echo "$passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+summary

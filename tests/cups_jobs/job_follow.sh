@@ -4,37 +4,35 @@
 # stopped queue, one cancelled while cellprint waits, and one whose print
 # server goes away; the same cups-pdf queue reached by its IPP address.
 #   job_follow.sh CELLPRINT
-# Needs the print system of cups_env.sh running, as root (it installs a
-# backend of its own and adds queues, and removes both at the end).
+# Needs the test print server of cups_env.sh running (CUPS_SERVER). It adds a
+# backend of its own and two queues to that server, removes the queues at
+# the end, and stops and restarts the server by its process id.
 set -u
 cellprint=$(realpath "$1")
 here=$(cd "$(dirname "$0")" && pwd)
+. "$here/../lib/test_helpers.sh"
+use_test_print_server
 queue=cellprint-pdf
 failing=cellprint-fails stopped=cellprint-stopped
-backend=/usr/lib/cups/backend/cellprint-fails
-outdir=$("$here/cups_env.sh" outdir)
 work=$(mktemp -d)
 cleanup() {
   cancel -a "$stopped" "$failing" 2>/dev/null
   lpadmin -x "$failing" 2>/dev/null
   lpadmin -x "$stopped" 2>/dev/null
-  rm -f "$backend"
   rm -rf "$work"
 }
 trap cleanup EXIT
 cd "$work" || exit 1
-. "$here/job_checks.sh"
 
 # A backend that fails every job the way a jammed printer does: it says why
 # on the line CUPS shows as the printer's message, and gives up.
-cat >"$backend" <<'BACKEND'
+cupsd_add_backend "$CUPS_SERVER" cellprint-fails 755 <<'BACKEND'
 #!/bin/sh
 [ $# -eq 0 ] && { echo 'direct cellprint-fails "Unknown" "fails every job"'; exit 0; }
 cat >/dev/null
 echo "ERROR: paper jam in tray 2" >&2
 exit 1
 BACKEND
-chmod 0755 "$backend"
 ppd=/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd
 lpadmin -p "$failing" -E -v cellprint-fails:/ -P "$ppd" -o printer-error-policy=abort-job 2>/dev/null ||
   { echo "FAIL cannot add the queue $failing"; exit 1; }
@@ -61,16 +59,8 @@ like() { [[ $1 == $2 ]]; }     # like TEXT GLOB
 matching() { [[ $1 =~ $2 ]]; } # matching TEXT REGEX
 # attribute JOB_ID QUEUE NAME: one attribute of a job, through IPP.
 attribute() {
-  ipptool -t -d job_id="$1" "ipp://localhost/printers/$2" "$here/job-attributes.test" 2>/dev/null |
+  ipptool -t -d job_id="$1" "ipp://127.0.0.1:$print_server_port/printers/$2" "$here/job-attributes.test" 2>/dev/null |
     sed -n "s/^ *$3 ([^)]*) = //p"
-}
-pdf_of_job() { ls "$outdir"/*-job_"$1".pdf 2>/dev/null | head -n 1; }
-wait_for_pdf_of_job() {
-  for _ in $(seq 1 100); do
-    [ -n "$(pdf_of_job "$1")" ] && { sleep 0.2; pdf_of_job "$1"; return 0; }
-    sleep 0.1
-  done
-  return 1
 }
 
 # printed ARGS...: -p -d --wait on a queue or address that prints into the
@@ -99,7 +89,7 @@ printed() {
 }
 
 printed_on_a_queue() { printed "$queue" --printer "$queue"; }
-printed_at_an_ipp_address() { printed "$queue" --printer "ipp://localhost:631/printers/$queue"; }
+printed_at_an_ipp_address() { printed "$queue" --printer "ipp://127.0.0.1:$print_server_port/printers/$queue"; }
 
 aborted_by_the_printer() {
   write_script jam.txt
@@ -165,10 +155,9 @@ print_server_stops_answering() {
     [ -n "$reasons" ] && [[ $reasons != *job-incoming* ]] && break
     sleep 0.1
   done
-  pkill -x cupsd
+  stop_test_print_server
   wait "$waiter"
-  /usr/sbin/cupsd
-  for _ in $(seq 1 100); do lpstat -r 2>/dev/null | grep -q 'is running' && break; sleep 0.1; done
+  start_test_print_server || echo "  the test print server would not start again"
   status=$(cat status.txt) err=$(cat err.txt)
   check "exit status 4 (was $status: $err)" [ "$status" = 4 ] || return 1
   check "long before the 50 s are over (took $((SECONDS - start)) s)" [ $((SECONDS - start)) -le 30 ] || return 1
@@ -203,5 +192,4 @@ run_case cancelled_while_waiting
 run_case an_address_that_does_not_answer
 run_case an_unknown_printer_lists_the_printers
 run_case print_server_stops_answering
-echo "$passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+summary

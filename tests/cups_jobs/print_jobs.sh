@@ -1,16 +1,17 @@
 #!/usr/bin/env bash
 # Real print jobs through CUPS and its cups-pdf queue, read back with poppler.
 #   print_jobs.sh CELLPRINT IMAGE_TOOL
-# Needs the print system of cups_env.sh running; stops and restarts cupsd on
-# the way to test the runs that find no print server.
+# Needs the test print server of cups_env.sh running (CUPS_SERVER); stops and
+# restarts that server, by its process id, on the way to test the runs that
+# find no print server.
 set -u
 cellprint=$1 image_tool=$2
 here=$(cd "$(dirname "$0")" && pwd)
+. "$here/../lib/test_helpers.sh"
+use_test_print_server
 queue=cellprint-pdf
-outdir=$("$here/cups_env.sh" outdir)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-. "$here/job_checks.sh"
 
 # One framed row 280 mm wide and 20 mm high, then a 200 mm cell: landscape
 # paper (210 mm high) needs two pages, portrait one.
@@ -47,13 +48,7 @@ print_through() {  # print_through ENVIRONMENT...: a landscape job with -d, as a
 }
 
 default_queue_over_the_local_socket() { print_through; }
-default_queue_over_ipp_tcp() { print_through CUPS_SERVER=localhost:631; }
-
-stop_cupsd() {
-  pkill -x cupsd
-  for _ in $(seq 1 100); do pgrep -x cupsd >/dev/null || return 0; sleep 0.1; done
-  return 1
-}
+default_queue_over_ipp_tcp() { print_through CUPS_SERVER="127.0.0.1:$print_server_port"; }
 
 no_print_server_goes_to_the_pdf_beside_the_script() {
   local script="$work/fallback.txt"
@@ -80,13 +75,13 @@ named_printer_without_print_server_is_an_error() {
 
 run_case default_queue_over_the_local_socket
 run_case default_queue_over_ipp_tcp
-if stop_cupsd; then
+stop_test_print_server
+if cupsd_answers "$CUPS_SERVER"; then
+  fail "the test print server would not stop"
+else
   run_case no_print_server_goes_to_the_pdf_beside_the_script
   run_case named_printer_without_print_server_is_an_error
-else
-  echo "FAIL cupsd would not stop"
-  failed=$((failed + 1))
 fi
-/usr/sbin/cupsd  # back as the other tests found it; the fixture's stop step ends it
-echo "$passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+# Back as the other tests found it; the fixture's stop step ends it.
+start_test_print_server || fail "the test print server would not start again"
+summary
