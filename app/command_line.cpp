@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "app/short_options.h"
 #include "engine/script_decoder.h"
 #include "engine/str_to_int.h"
 #include "qt/paper_names.h"
@@ -132,16 +133,7 @@ QString readLongOption(Reading& reading, const QStringList& arguments, qsizetype
 // -o that names an orientation holds) and the one place the pages go.
 QString settleJob(Reading& reading) {
   Job& job = reading.line.job;
-  for (const ShortOption& option : reading.line.shortOptions) {
-    switch (option.kind) {
-      case ShortOption::Kind::File: job.script.path = option.value; break;
-      case ShortOption::Kind::Orientation:
-        if (auto orientation = orientationFromValue(option.value)) job.orientation = orientation;
-        break;
-      case ShortOption::Kind::Delete: job.deleteAfterPrint = true; break;
-      case ShortOption::Kind::Print: job.printNow = true; break;
-    }
-  }
+  readShortOptions(reading.line.shortOptions, job);
   if (reading.check && (reading.count || !job.previewImage.isEmpty())) {
     return QStringLiteral("--check goes alone, without --count or --preview-png");
   }

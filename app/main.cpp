@@ -1,7 +1,7 @@
 // cellprint: prints reports described in a report script.
 #include <QStringList>
 
-#include "app/batch_run.h"
+#include "app/command_line_run.h"
 
 int main(int argc, char* argv[]) {
   QStringList arguments;

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
@@ -14,10 +15,9 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QUrl>
-#include <functional>
+#include <QVBoxLayout>
 
-#include "app/option_loop.h"
-#include "app/print_job.h"
+#include "app/print_report.h"
 #include "engine/str_to_int.h"
 #include "passes/preview_pass.h"
 #include "qt/qt_page_image.h"
@@ -26,39 +26,21 @@
 namespace cellprint {
 namespace {
 
-// The landscape box as start-up drives it: a change of state runs the
-// landscape command at once, and its failure ends start-up where it stands.
-class WindowLandscapeBox final : public LandscapeBox {
- public:
-  WindowLandscapeBox(QCheckBox* box, std::function<void()> command) : box_(box), command_(std::move(command)) {}
-  bool ticked() const override { return box_->isChecked(); }
-  void setTicked(bool ticked) override {
-    if (box_->isChecked() == ticked) return;
-    {
-      const QSignalBlocker quiet(box_);  // the command runs here, failures and all
-      box_->setChecked(ticked);
-    }
-    command_();
-  }
-
- private:
-  QCheckBox* box_;
-  std::function<void()> command_;
-};
-
-QPushButton* button(QWidget* parent, const char* name, const QString& caption, QRect geometry) {
+// A push button at least its designed size, in the window's pixels at 96 dpi;
+// it grows when its caption needs more room.
+QPushButton* button(QWidget* parent, const char* name, const QString& caption, QSize designed) {
   auto* b = new QPushButton(caption, parent);
   b->setObjectName(QLatin1String(name));
-  b->setGeometry(geometry);
+  b->setMinimumSize(designed);
   b->setAutoDefault(false);
   return b;
 }
 
-QLabel* label(QWidget* parent, const char* name, const QString& caption, QPoint position) {
+// A label on one line, as wide and high as its text: it never wraps.
+QLabel* label(QWidget* parent, const char* name, const QString& caption) {
   auto* l = new QLabel(caption, parent);
   l->setObjectName(QLatin1String(name));
-  l->move(position);
-  l->adjustSize();
+  l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   return l;
 }
 
@@ -81,8 +63,8 @@ QString printOutcome(const Job& job, const PrintResult& result) {
 
 }  // namespace
 
-MainWindow::MainWindow(PrinterChoice& printers, DesktopDialogs& dialogs)
-    : printers_(printers),
+MainWindow::MainWindow(PrinterChoice& choice, DesktopDialogs& dialogs)
+    : choice_(choice),
       dialogs_(dialogs),
       messages_(dialogs, this),
       scratch_(logicalDpiY()),
@@ -93,41 +75,113 @@ MainWindow::MainWindow(PrinterChoice& printers, DesktopDialogs& dialogs)
   font.setPixelSize(13);
   setFont(font);
   buildWidgets();
-  jobWatch_ = new JobWatch([this](const QString& text) { statusBar_->showMessage(text); }, this);
-  setFixedSize(414, 253);
+  jobWatch_ = new JobStatusWatch([this](const QString& text) { statusBar_->showMessage(text); }, this);
   move(110, 154);
 }
 
+// The controls in rows, as designed in pixels at 96 dpi for the window's
+// 13-pixel font: each control is given its designed size as its least size,
+// and the margins and gaps are the designed ones, so at that font the window
+// is its designed 414 x 253 with every control in its designed place. A
+// larger font, a screen font with wider letters or longer texts make a
+// control ask for more room: the row grows and the window with it, so no
+// caption is ever cut or wrapped. The window is not resizable: it is always
+// the size its rows ask for.
 void MainWindow::buildWidgets() {
-  choosePrinterButton_ = button(this, "choosePrinterButton", QStringLiteral("Выбор принтера"), {8, 8, 241, 41});
-  chooseScriptButton_ = button(this, "chooseScriptButton", QStringLiteral("Задать файл"), {264, 8, 113, 41});
-  pageCountTitle_ = label(this, "pageCountTitle", QStringLiteral("Страниц:"), {8, 56});
-  pageCountLabel_ = label(this, "pageCountLabel", QStringLiteral("0"), {88, 56});
-  previewButton_ = button(this, "previewButton", QStringLiteral("Просмотр"), {8, 88, 129, 49});
+  choosePrinterButton_ = button(this, "choosePrinterButton", QStringLiteral("Выбор принтера"), {241, 41});
+  chooseScriptButton_ = button(this, "chooseScriptButton", QStringLiteral("Задать файл"), {113, 41});
+  pageCountTitle_ = label(this, "pageCountTitle", QStringLiteral("Страниц:"));
+  pageCountLabel_ = label(this, "pageCountLabel", QStringLiteral("0"));
+  previewButton_ = button(this, "previewButton", QStringLiteral("Просмотр"), {129, 49});
   pageField_ = new QLineEdit(QStringLiteral("1"), this);
   pageField_->setObjectName(QStringLiteral("pageField"));
-  pageField_->setGeometry(144, 88, 81, 24);
+  pageField_->setMinimumSize(81, 24);
+  // As wide as its column: the designed 81 pixels, or the width of its title
+  // when that is wider; a line edit would otherwise ask for room for a long text.
+  pageField_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
   QPalette cream = pageField_->palette();
   cream.setColor(QPalette::Base, QColor(255, 251, 240));
   pageField_->setPalette(cream);
-  pageFieldTitle_ = new QLabel(QStringLiteral("Номер  стр."), this);
-  pageFieldTitle_->setObjectName(QStringLiteral("pageFieldTitle"));
-  pageFieldTitle_->setWordWrap(true);
-  // 76 wide, as high as its words need, like a label that sizes itself.
-  pageFieldTitle_->setGeometry(144, 112, 76, pageFieldTitle_->heightForWidth(76));
-  printPageButton_ = button(this, "printPageButton", QStringLiteral("Печать одной стр."), {240, 88, 137, 49});
-  printAllButton_ = button(this, "printAllButton", QStringLiteral("Печатать все страницы"), {8, 144, 369, 57});
+  pageFieldTitle_ = label(this, "pageFieldTitle", QStringLiteral("Номер  стр."));
+  printPageButton_ = button(this, "printPageButton", QStringLiteral("Печать одной стр."), {137, 49});
+  printAllButton_ = button(this, "printAllButton", QStringLiteral("Печатать все страницы"), {369, 57});
   landscapeBox_ = new QCheckBox(QStringLiteral("Альбом (Горизонт.ориент.)"), this);
   landscapeBox_->setObjectName(QStringLiteral("landscapeBox"));
-  landscapeBox_->setGeometry(8, 208, 209, 25);
-  aboutButton_ = button(this, "aboutButton", QStringLiteral("?"), {344, 208, 17, 17});
+  landscapeBox_->setMinimumSize(209, 25);
+  aboutButton_ = button(this, "aboutButton", QStringLiteral("?"), {17, 17});
   QFont small = aboutButton_->font();
   small.setPixelSize(9);
   aboutButton_->setFont(small);
+  // Its font keeps its 9 pixels whatever the window's font, and the "?" fits
+  // the designed square; the style would make any button with a text 80 wide.
+  aboutButton_->setFixedSize(17, 17);
   statusBar_ = new QStatusBar(this);
   statusBar_->setObjectName(QStringLiteral("statusBar"));
-  statusBar_->setGeometry(0, 234, 414, 19);
+  statusBar_->setMinimumHeight(19);
   statusBar_->setSizeGripEnabled(false);
+
+  // Left margin 8, and the rows end 37 short of the right edge, as designed.
+  auto* rows = new QVBoxLayout;
+  rows->setContentsMargins(8, 8, 37, 0);
+  rows->setSpacing(7);
+
+  auto* choosing = new QHBoxLayout;
+  choosing->setSpacing(15);
+  choosing->addWidget(choosePrinterButton_);
+  choosing->addWidget(chooseScriptButton_);
+  rows->addLayout(choosing);
+
+  // The page count 80 pixels right of its title's start, and at least a gap
+  // of 8 after a title that is wider; the row is as high as the room the
+  // design leaves between the buttons above and below.
+  auto* counted = new QHBoxLayout;
+  counted->setSpacing(8);
+  pageCountTitle_->setMinimumSize(72, 25);
+  counted->addWidget(pageCountTitle_);
+  counted->addWidget(pageCountLabel_);
+  counted->addStretch();
+  rows->addLayout(counted);
+
+  // The page field with its title beneath it, between the preview and the
+  // one-page print that act on its page.
+  auto* pageColumn = new QVBoxLayout;
+  pageColumn->setSpacing(0);
+  pageColumn->addWidget(pageField_);
+  pageColumn->addWidget(pageFieldTitle_);
+  pageColumn->addStretch();
+  auto* onePage = new QHBoxLayout;
+  onePage->setSpacing(0);
+  // The buttons either side are as high as the row: as high as the field
+  // and its title, when they need more than the designed 49.
+  previewButton_->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Minimum);
+  printPageButton_->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Minimum);
+  onePage->addWidget(previewButton_);
+  onePage->addSpacing(7);
+  onePage->addLayout(pageColumn);
+  onePage->addSpacing(15);
+  onePage->addWidget(printPageButton_);
+  rows->addLayout(onePage);
+
+  rows->addWidget(printAllButton_);
+
+  auto* bottom = new QHBoxLayout;
+  bottom->setSpacing(0);
+  bottom->addWidget(landscapeBox_);
+  bottom->addStretch();
+  bottom->addWidget(aboutButton_, 0, Qt::AlignTop);
+  bottom->addSpacing(16);
+  rows->addLayout(bottom);
+
+  // The status bar along the bottom edge, right under the last row: the
+  // design's 1-pixel gap above its 19-pixel bar goes to the bar, which asks
+  // for 20 at the 13-pixel font.
+  auto* whole = new QVBoxLayout(this);
+  whole->setContentsMargins(0, 0, 0, 0);
+  whole->setSpacing(0);
+  whole->addLayout(rows);
+  whole->addWidget(statusBar_);
+  whole->setSizeConstraint(QLayout::SetFixedSize);
+  whole->activate();  // the window has its size before it is first shown
 
   setTabOrder(printAllButton_, pageField_);
   setTabOrder(pageField_, printPageButton_);
@@ -189,10 +243,38 @@ void MainWindow::dropEvent(QDropEvent* event) {
   QTimer::singleShot(0, this, [this, path = *path] { commands_.run([&] { takeScript(path); }); });
 }
 
-template <typename Command>
-bool MainWindow::reportFailures(Command&& command) {
+// The landscape box as start-up drives it: a change of state runs the
+// landscape command at once, and its failure ends start-up where it stands.
+class MainWindow::StartUpLandscapeBox final : public LandscapeBox {
+ public:
+  explicit StartUpLandscapeBox(MainWindow& window) : window_(window) {}
+  bool ticked() const override { return window_.landscapeBox_->isChecked(); }
+  void setTicked(bool ticked) override {
+    QCheckBox* box = window_.landscapeBox_;
+    if (box->isChecked() == ticked) return;
+    {
+      const QSignalBlocker quiet(box);  // the command runs here, failures and all
+      box->setChecked(ticked);
+    }
+    window_.orientAndCount();
+  }
+
+ private:
+  MainWindow& window_;
+};
+
+MainWindow::~MainWindow() = default;
+
+LandscapeBox& MainWindow::landscapeBox() {
+  if (!startUpBox_) startUpBox_ = std::make_unique<StartUpLandscapeBox>(*this);
+  return *startUpBox_;
+}
+
+bool MainWindow::runCommand(const std::function<void()>& work) { return commands_.run(work); }
+
+bool MainWindow::runShowingFailures(const std::function<void()>& work) {
   try {
-    command();
+    work();
     return true;
   } catch (const PrintCancelled&) {
     return false;  // the person cancelled; nothing to say
@@ -202,78 +284,32 @@ bool MainWindow::reportFailures(Command&& command) {
   }
 }
 
-MainWindow::StartUp MainWindow::startUp(const CommandLine& line) {
-  StartUp result = StartUp::OpenWindow;
-  commands_.run([&] { result = runStartUp(line); });
-  return result;
-}
+void MainWindow::showStatus(const QString& text) { statusBar_->showMessage(text); }
 
-MainWindow::StartUp MainWindow::runStartUp(const CommandLine& line) {
-  job_ = line.job;
-  // A failure of an unattended run keeps the window open and the script on
-  // disk; the process then ends with status 1 once the window is closed.
-  const ExitStatus failedStatus = job_.printNow ? ExitStatus::ReportFailed : ExitStatus::Done;
-  WindowLandscapeBox box(landscapeBox_, [this] { orientAndCount(); });
-  if (!reportFailures([&] { readShortOptions(line.shortOptions, job_.script, box, printers_.printer()); })) {
-    exitStatus_ = failedStatus;
-    return StartUp::OpenWindow;
-  }
-  if (job_.printNow && job_.script.chosen()) {
-    PrintResult printed;
-    if (!reportFailures([&] { printed = printWindowJob(job_.page, nullptr); }) || !printed.jobBegun) {
-      exitStatus_ = failedStatus;
-      return StartUp::OpenWindow;
-    }
-    if (const auto outcome = followSentJob(); outcome && outcome->status != ExitStatus::Done) {
-      dialogs_.showMessage(this, outcome->message);
-      exitStatus_ = outcome->status;
-      return StartUp::OpenWindow;
-    }
-    if (printers_.fallback()) {
-      // Not printed on paper: the script stays, whatever -d says.
-      exitStatus_ = ExitStatus::FallbackPdf;
-    } else if (job_.deleteAfterPrint) {
-      deletePrintedScript(job_.script.path);
-    }
-    return StartUp::Quit;
-  }
-  reportFailures([&] { countInto(EmptyNameRule::Silent); });
-  return StartUp::OpenWindow;
-}
-
-// Start-up with --wait follows the job it sent to its end before it quits.
-std::optional<JobOutcome> MainWindow::followSentJob() {
-  CupsPrinter* printer = printers_.cupsPrinter();
-  if (!job_.waitSeconds || printer == nullptr || !printer->jobs().lastJob()) return std::nullopt;
-  const CupsJobTicket& sent = *printer->jobs().lastJob();
-  const JobOutcome outcome = followJob(job_.script.path, sent, *job_.waitSeconds);
-  statusBar_->showMessage(jobStatusText(sent, askJobState(sent)));
-  return outcome;
-}
+void MainWindow::showMessage(const QString& text) { dialogs_.showMessage(this, text); }
 
 // Every pass that lays pages out on the scratch canvas starts from the
 // settings of a fresh canvas, as print-all and the runs without a window do:
 // a page then looks the same whatever was previewed or printed before it.
 void MainWindow::startFromAFreshScratch() { scratch_.restoreDefaults(); }
 
-void MainWindow::countInto(EmptyNameRule rule) {
+void MainWindow::updatePageCount(EmptyNameRule rule) {
   // Until this count ends well, the window knows no page count to go by.
   pageCount_.reset();
-  if (auto pages = countPages(job_.script, printers_.printer(), environment(), rule, &pageStarts_)) {
+  if (auto pages = countPages(job_.script, choice_.printer(), environment(), rule, &pageStarts_)) {
     pageCount_ = *pages;
     pageCountLabel_->setText(QString::number(*pages));
-    pageCountLabel_->adjustSize();
   }
 }
 
 void MainWindow::orientAndCount() {
   landscapeApplied_ = landscapeBox_->isChecked();
-  printers_.printer().setOrientation(landscapeApplied_ ? Orientation::Landscape : Orientation::Portrait);
-  countInto(EmptyNameRule::ShowMessage);
+  choice_.printer().setOrientation(landscapeApplied_ ? Orientation::Landscape : Orientation::Portrait);
+  updatePageCount(EmptyNameRule::ShowMessage);
 }
 
 void MainWindow::setLandscape() {
-  const bool ran = commands_.run([this] { reportFailures([this] { orientAndCount(); }); });
+  const bool ran = commands_.run([this] { runShowingFailures([this] { orientAndCount(); }); });
   if (!ran) {
     // The box changed while another command ran: it goes back to the state
     // the landscape command last set the printer's orientation from.
@@ -291,12 +327,12 @@ void MainWindow::chooseScript() {
 
 void MainWindow::takeScript(const QString& path) {
   job_.script.path = path;
-  reportFailures([this] { countInto(EmptyNameRule::ShowMessage); });
+  runShowingFailures([this] { updatePageCount(EmptyNameRule::ShowMessage); });
 }
 
 void MainWindow::choosePrinter() {
   commands_.run([this] {
-    if (QtPrinter* queue = printers_.queue()) {
+    if (CupsQueuePrinter* queue = choice_.queue()) {
       dialogs_.choosePrinter(this, queue->qprinter());
       // The program prints one copy, whatever the dialog was told.
       queue->qprinter().setCopyCount(1);
@@ -322,7 +358,7 @@ PrintResult MainWindow::printWindowJob(std::optional<int> page, PrintProgress* p
   PrintResult result;
   try {
     startFromAFreshScratch();
-    result = printJob(job, printers_, scratch_, environment(), progress, &pageStarts_);
+    result = printReport(job, choice_, scratch_, environment(), progress, &pageStarts_);
   } catch (const ReportError& error) {
     statusBar_->showMessage(error.describe());  // "Печать отменена" for a cancel
     throw;
@@ -331,26 +367,25 @@ PrintResult MainWindow::printWindowJob(std::optional<int> page, PrintProgress* p
   // A print that sent nothing is no success: the person is told why.
   if (!result.jobBegun && job.script.chosen()) dialogs_.showMessage(this, printOutcome(job, result));
   // The job sent is followed in the status bar, unless start-up waits for it.
-  CupsPrinter* printer = printers_.cupsPrinter();
-  if (result.jobBegun && printer != nullptr && printer->jobs().lastJob() && !(job.printNow && job.waitSeconds)) {
-    jobWatch_->follow(*printer->jobs().lastJob());
+  CupsPrinter* printer = choice_.cupsPrinter();
+  if (result.jobBegun && printer != nullptr && printer->lastJob() && !(job.printNow && job.waitSeconds)) {
+    jobWatch_->follow(*printer->lastJob());
   }
   // Only a job that was written makes the PDF beside the script.
-  if (printers_.fallback() && result.jobBegun) {
-    dialogs_.showMessage(this,
-                         QStringLiteral("Принтер не найден; отчёт записан в файл %1").arg(printers_.fallbackPdf()));
+  if (choice_.fallback() && result.jobBegun) {
+    dialogs_.showMessage(this, QStringLiteral("Принтер не найден; отчёт записан в файл %1").arg(choice_.fallbackPdf()));
   }
   return result;
 }
 
 void MainWindow::printWithProgress(std::optional<int> page, QWidget* parent) {
-  ProgressDialogProgress progress(parent, ProgressPlan{pageCount_, page}, progressDelayMs_);
+  PrintProgressDialog progress(parent, ProgressPlan{pageCount_, page}, progressDelayMs_);
   const QScopedValueRollback running(runningPrint_, &progress);
   printWindowJob(page, &progress);
 }
 
 void MainWindow::printAll() {
-  commands_.run([this] { reportFailures([this] { printWithProgress(std::nullopt, this); }); });
+  commands_.run([this] { runShowingFailures([this] { printWithProgress(std::nullopt, this); }); });
 }
 
 int MainWindow::requestedPage() const {
@@ -360,7 +395,7 @@ int MainWindow::requestedPage() const {
 }
 
 void MainWindow::printPage() {
-  commands_.run([this] { reportFailures([this] { printWithProgress(requestedPage(), this); }); });
+  commands_.run([this] { runShowingFailures([this] { printWithProgress(requestedPage(), this); }); });
 }
 
 std::optional<PreviewWindow::Page> MainWindow::previewOf(int page) {
@@ -368,7 +403,7 @@ std::optional<PreviewWindow::Page> MainWindow::previewOf(int page) {
   QtPageImageMaker images(screen.dpiY);
   startFromAFreshScratch();
   const PreviewResult result =
-      preview(page, job_.script, printers_.printer(), screen, scratch_, images, environment(), &pageStarts_);
+      preview(page, job_.script, choice_.printer(), screen, scratch_, images, environment(), &pageStarts_);
   if (!result.show) return std::nullopt;
   PreviewWindow::Page shown;
   if (images.lastImage()) shown.image = images.lastImage()->finishedImage();
@@ -383,17 +418,17 @@ void MainWindow::setPreviewWindow(PreviewWindow* window) {
   // command: the preview window lets one run at a time.
   window->setPageSource([this](int page) {
     std::optional<PreviewWindow::Page> shown;
-    reportFailures([&] { shown = previewOf(page); });
+    runShowingFailures([&] { shown = previewOf(page); });
     if (shown) pageField_->setText(QString::number(page));  // the page field follows the page shown
     return shown;
   });
-  window->setPagePrinter([this](int page) { reportFailures([&] { printWithProgress(page, previewWindow_); }); });
+  window->setPagePrinter([this](int page) { runShowingFailures([&] { printWithProgress(page, previewWindow_); }); });
 }
 
 void MainWindow::previewPage() {
   commands_.run([this] {
     if (previewWindow_) previewWindow_->hide();
-    reportFailures([this] {
+    runShowingFailures([this] {
       const int page = requestedPage();
       const std::optional<PreviewWindow::Page> shown = previewOf(page);
       if (shown && previewWindow_) previewWindow_->showPage(page, pageCount_, *shown);
@@ -401,10 +436,14 @@ void MainWindow::previewPage() {
   });
 }
 
+// The version is the build's major.minor ("2.1" of 2.1.0): the one line
+// names the release, not each fix.
 QString MainWindow::aboutText() {
+  const QString version = QStringLiteral(CELLPRINT_VERSION).section(QLatin1Char('.'), 0, 1);
   return QStringLiteral(
-      "cellprint, печать отчётов по сценарию (версия 2.1). Авторы: команда разработчиков cellprint, "
-      "cellprint@example.org. Декабрь 2026");
+             "cellprint, печать отчётов по сценарию (версия %1). Авторы: команда разработчиков cellprint, "
+             "cellprint@example.org. Декабрь 2026")
+      .arg(version);
 }
 
 QString MainWindow::copiesText() {

@@ -3,19 +3,19 @@
 #include <QPointer>
 #include <QString>
 #include <QWidget>
+#include <functional>
+#include <memory>
 #include <optional>
 
 #include "app/command_gate.h"
-#include "app/command_line.h"
 #include "app/desktop_dialogs.h"
 #include "app/dialog_messages.h"
-#include "app/exit_status.h"
 #include "app/job.h"
-#include "app/job_follow.h"
-#include "app/job_watch.h"
+#include "app/job_status_watch.h"
 #include "app/preview_window.h"
 #include "app/printer_choice.h"
 #include "app/progress_dialog.h"
+#include "app/short_options.h"
 #include "engine/page_starts.h"
 #include "passes/count_pages_pass.h"
 #include "passes/print_all_pass.h"
@@ -33,8 +33,10 @@ class QStatusBar;
 namespace cellprint {
 
 // The main window "Печать": the script's name, its page count, and a
-// command for each thing the program does. Laid out in the designed pixels
-// at 96 dpi; Qt scales it on high-dpi screens. Its widgets carry object
+// command for each thing the program does. Laid out in rows by Qt layouts:
+// at its 13-pixel font it has its designed size and places (pixels at 96
+// dpi; Qt scales them on high-dpi screens), and it grows when a larger font
+// or a longer text needs room, so no caption is cut. Its widgets carry object
 // names (pageField, pageCountLabel, landscapeBox, printAllButton...) by which
 // tests and tools find them.
 //
@@ -47,17 +49,9 @@ class MainWindow : public QWidget {
   Q_OBJECT
 
  public:
-  // What start-up leaves for the application to do.
-  enum class StartUp { OpenWindow, Quit };
-
-  // The printers are the program-wide ones, kept for the whole run.
-  MainWindow(PrinterChoice& printers, DesktopDialogs& dialogs);
-
-  // Start-up, before the window shows: the command line, then the unattended
-  // print and the end of the application, or the start-up page count.
-  StartUp startUp(const CommandLine& line);
-  // The process's exit status once the window is closed (or start-up ended it).
-  ExitStatus exitStatus() const { return exitStatus_; }
+  // The printer is the program-wide one, kept for the whole run.
+  MainWindow(PrinterChoice& choice, DesktopDialogs& dialogs);
+  ~MainWindow() override;
   // The preview window the preview command opens; it asks this window for
   // the pages it turns to and for the print of the page it shows.
   void setPreviewWindow(PreviewWindow* window);
@@ -69,6 +63,27 @@ class MainWindow : public QWidget {
   std::optional<int> pageCount() const { return pageCount_; }
   // How long a print runs before its progress shows; tools shorten it.
   void setProgressDelay(int ms) { progressDelayMs_ = ms; }
+
+  // What start-up (before the window shows) works with.
+  // The job the commands work on: its script, page and orientation.
+  Job& job() { return job_; }
+  // The landscape box as start-up drives it: a change of its state runs the
+  // landscape command at once, and its failure is thrown to start-up.
+  LandscapeBox& landscapeBox();
+  // Runs work as one command: the controls are off meanwhile, and nothing
+  // else runs. Returns whether it ran.
+  bool runCommand(const std::function<void()>& work);
+  // Runs work, showing the message of its failure in a message box; returns
+  // whether it ended well.
+  bool runShowingFailures(const std::function<void()>& work);
+  // Counts the pages into the page count label; failures are thrown.
+  void updatePageCount(EmptyNameRule rule);
+  // Prints the window's job, all pages or the one given, says where the
+  // pages went when they went to the PDF beside the script, and puts the
+  // outcome in the status bar; failures are thrown.
+  PrintResult printWindowJob(std::optional<int> page, PrintProgress* progress);
+  void showStatus(const QString& text);
+  void showMessage(const QString& text);
 
  public slots:
   // The commands, one a control.
@@ -90,26 +105,18 @@ class MainWindow : public QWidget {
   void dropEvent(QDropEvent* event) override;
 
  private:
+  class StartUpLandscapeBox;
+
   void buildWidgets();
-  StartUp runStartUp(const CommandLine& line);
-  std::optional<JobOutcome> followSentJob();
   // Controls off while a command runs, and back with the focus where it was.
   void commandsRunning(bool running);
   // The landscape command's work; failures are thrown to the caller.
   void orientAndCount();
-  void countInto(EmptyNameRule rule);
   void startFromAFreshScratch();
   // The script chosen in the open dialog or dropped on the window, then counted.
   void takeScript(const QString& path);
   // The page number typed into the page field; throws the conversion error.
   int requestedPage() const;
-  // Runs a command, showing the message of a failure in a message box.
-  template <typename Command>
-  bool reportFailures(Command&& command);
-  // Prints the window's job, all pages or the one given, says where the
-  // pages went when they went to the PDF beside the script, and puts the
-  // outcome in the status bar.
-  PrintResult printWindowJob(std::optional<int> page, PrintProgress* progress);
   // The same with the progress dialog over the parent, which the window can
   // cancel while it is closing.
   void printWithProgress(std::optional<int> page, QWidget* parent);
@@ -130,9 +137,9 @@ class MainWindow : public QWidget {
   QCheckBox* landscapeBox_;
   QPushButton* aboutButton_;
   QStatusBar* statusBar_;
-  JobWatch* jobWatch_;  // the last job sent, followed in the status bar
+  JobStatusWatch* jobWatch_;  // the last job sent, followed in the status bar
 
-  PrinterChoice& printers_;
+  PrinterChoice& choice_;
   DesktopDialogs& dialogs_;
   Job job_;
   DiskFiles files_;
@@ -143,14 +150,14 @@ class MainWindow : public QWidget {
   // a preview or a one-page print starts near its page.
   PageStarts pageStarts_;
   PreviewWindow* previewWindow_ = nullptr;
-  ExitStatus exitStatus_ = ExitStatus::Done;
   std::optional<int> pageCount_;
   CommandGate commands_;
+  std::unique_ptr<StartUpLandscapeBox> startUpBox_;
   QPointer<QWidget> focusBeforeCommand_;
-  ProgressDialogProgress* runningPrint_ = nullptr;
+  PrintProgressDialog* runningPrint_ = nullptr;
   bool closeAfterCommand_ = false;
   bool landscapeApplied_ = false;  // the box's state the orientation was last set from
-  int progressDelayMs_ = ProgressDialogProgress::kShowAfterMs;
+  int progressDelayMs_ = PrintProgressDialog::kShowAfterMs;
 };
 
 }  // namespace cellprint

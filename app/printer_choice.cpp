@@ -8,7 +8,6 @@
 #include "app/fallback_pdf.h"
 #include "qt/ipp_printer.h"
 #include "qt/paper_names.h"
-#include "qt/stderr_messages.h"
 
 namespace cellprint {
 namespace {
@@ -55,10 +54,7 @@ QString orientationWord(Orientation orientation) {
 
 }  // namespace
 
-PrinterChoice::PrinterChoice(std::unique_ptr<CupsPrinter> printer) : cups_(std::move(printer)) {
-  // A calling program learns the job's name at once, to follow it itself.
-  cups_->jobs().onJobCreated([](const CupsJobTicket& job) { writeLine(stdout, job.name()); });
-}
+PrinterChoice::PrinterChoice(std::unique_ptr<CupsPrinter> printer) : cups_(std::move(printer)) {}
 
 PrinterChoice::PrinterChoice(std::unique_ptr<FileTargetPrinter> files, bool fallback)
     : files_(std::move(files)), fallback_(fallback) {
@@ -82,7 +78,7 @@ const QString& PrinterChoice::fallbackPdf() const {
 }
 
 void PrinterChoice::aimAt(const ScriptSource& script) {
-  if (cups_) cups_->jobs().setTitle(QFileInfo(script.path).fileName());
+  if (cups_) cups_->setJobTitle(QFileInfo(script.path).fileName());
   if (fallback_) files_->setPath(fallbackPdfPath(script.path));
 }
 
@@ -124,8 +120,8 @@ std::variant<PrinterChoice, PrinterRefusal> choosePrinter(const Job& job) {
                                   .arg(request.target, QString::fromUtf8(cupsLastErrorString())),
                               ExitStatus::ReportFailed};
       }
-      if (auto queue = QtPrinter::named(request.target)) return onPrinter(std::move(queue), request);
-      if (!QtPrinter::printServerAnswers()) {
+      if (auto queue = CupsQueuePrinter::named(request.target)) return onPrinter(std::move(queue), request);
+      if (!CupsQueuePrinter::printServerAnswers()) {
         return PrinterRefusal{
             QStringLiteral("printer '%1' cannot be reached: no print server answers").arg(request.target),
             ExitStatus::ReportFailed};
@@ -133,7 +129,7 @@ std::variant<PrinterChoice, PrinterRefusal> choosePrinter(const Job& job) {
       return PrinterRefusal{unknownPrinter(request.target), ExitStatus::BadCommandLine};
     case PrinterRequest::Kind::SystemDefault: break;
   }
-  if (auto queue = QtPrinter::systemDefault()) return onPrinter(std::move(queue), request);
+  if (auto queue = CupsQueuePrinter::systemDefault()) return onPrinter(std::move(queue), request);
   return PrinterChoice(fileTarget(FileTargetPrinter::Kind::Pdf, fallbackPdfPath(job.script.path), request),
                        /*fallback=*/true);
 }

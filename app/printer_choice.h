@@ -7,15 +7,14 @@
 #include "app/exit_status.h"
 #include "app/job.h"
 #include "qt/cups_printer.h"
+#include "qt/cups_queue_printer.h"
 #include "qt/file_target.h"
-#include "qt/qt_printer.h"
 
 namespace cellprint {
 
 // The printer a run prints on, kept in its own kind: a CUPS queue or IPP
 // printer, or a file target that is either what the job asked for or the PDF
-// beside the script when the system has no printer. Each job sent to a
-// printer is named on standard output ("PDF-42") as soon as it exists.
+// beside the script when the system has no printer.
 class PrinterChoice {
  public:
   explicit PrinterChoice(std::unique_ptr<CupsPrinter> printer);
@@ -24,7 +23,7 @@ class PrinterChoice {
   Printer& printer();
   const Printer& printer() const;
   // The CUPS queue, for the printer dialog; none for files and IPP printers.
-  QtPrinter* queue() { return dynamic_cast<QtPrinter*>(cups_.get()); }
+  CupsQueuePrinter* queue() { return dynamic_cast<CupsQueuePrinter*>(cups_.get()); }
   // The printer that takes CUPS jobs, to follow them; none for files.
   CupsPrinter* cupsPrinter() { return cups_.get(); }
   // No printer was named and the system has none: pages go to the PDF beside the script.

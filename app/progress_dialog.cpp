@@ -5,7 +5,7 @@
 
 namespace cellprint {
 
-ProgressDialogProgress::ProgressDialogProgress(QWidget* parent, ProgressPlan plan, int showAfterMs)
+PrintProgressDialog::PrintProgressDialog(QWidget* parent, ProgressPlan plan, int showAfterMs)
     : dialog_(parent), bar_(new QProgressBar), plan_(plan), showAfterMs_(showAfterMs) {
   dialog_.setWindowTitle(QStringLiteral("cellprint"));
   dialog_.setWindowModality(Qt::ApplicationModal);
@@ -26,7 +26,7 @@ ProgressDialogProgress::ProgressDialogProgress(QWidget* parent, ProgressPlan pla
 // done. A one-page print walks the pages before its own without printing
 // them: it says so, and the bar goes up to its page. Without a count (or
 // past it, when the report has grown since), the page alone and a busy bar.
-void ProgressDialogProgress::describe(int page) {
+void PrintProgressDialog::describe(int page) {
   const std::optional<int> known = plan_.pageCount && page <= *plan_.pageCount ? plan_.pageCount : std::nullopt;
   QString text;
   if (plan_.onlyPage && page < *plan_.onlyPage) {
@@ -46,7 +46,7 @@ void ProgressDialogProgress::describe(int page) {
   }
 }
 
-bool ProgressDialogProgress::pageBegun(int page) {
+bool PrintProgressDialog::pageBegun(int page) {
   if (dialog_.wasCanceled()) return false;
   describe(page);
   if (!dialog_.isVisible() && timer_.elapsed() >= showAfterMs_) dialog_.show();

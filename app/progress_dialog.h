@@ -22,10 +22,10 @@ struct ProgressPlan {
 // a modal dialog with the page being printed, how far the print is when the
 // page count is known, and a cancel button. The print runs on the window's
 // thread, so the dialog is kept alive between pages.
-class ProgressDialogProgress final : public PrintProgress {
+class PrintProgressDialog final : public PrintProgress {
  public:
   static constexpr int kShowAfterMs = 1000;
-  explicit ProgressDialogProgress(QWidget* parent, ProgressPlan plan = {}, int showAfterMs = kShowAfterMs);
+  explicit PrintProgressDialog(QWidget* parent, ProgressPlan plan = {}, int showAfterMs = kShowAfterMs);
   bool pageBegun(int page) override;
   // Cancels the print as the dialog's button does: the next page ends it.
   void cancel() { dialog_.cancel(); }

@@ -7,6 +7,7 @@
 #include "app/main_window.h"
 #include "app/preview_window.h"
 #include "app/printer_choice.h"
+#include "app/window_start_up.h"
 
 namespace cellprint {
 
@@ -26,14 +27,15 @@ ExitStatus runWithWindows(int& argc, char** argv, const CommandLine& line) {
     dialogs.showMessage(nullptr, refusal->message);
     return refusal->status;
   }
-  MainWindow mainWindow(std::get<PrinterChoice>(chosen), dialogs);
-  const MainWindow::StartUp startUp = mainWindow.startUp(line);
+  PrinterChoice& choice = std::get<PrinterChoice>(chosen);
+  MainWindow mainWindow(choice, dialogs);
+  const WindowStartUp startUp = startUpInWindow(mainWindow, choice, line);
   PreviewWindow previewWindow;
   mainWindow.setPreviewWindow(&previewWindow);
-  if (startUp == MainWindow::StartUp::Quit) return mainWindow.exitStatus();
+  if (!startUp.openWindow) return startUp.status;
   mainWindow.show();
   application.exec();
-  return mainWindow.exitStatus();
+  return startUp.status;
 }
 
 }  // namespace cellprint

@@ -1,34 +1,134 @@
 #include "qt/cups_printer.h"
 
+#include "qt/paper_names.h"
 #include "surface/report_error.h"
 
 namespace cellprint {
+namespace {
 
+// A printer that names no resolution of its own is taken at the most common one.
+constexpr int kUsualPrinterDpi = 300;
+
+}  // namespace
+
+CupsPrinter::~CupsPrinter() { abortDoc(); }
+
+void CupsPrinter::settle() {
+  dpi_ = chosenDpi_.value_or(usualResolution());
+  canvas_.setResolution(dpi_);
+  area_ = cellprint::printableArea(paper(), paperMargins(), orientation(), dpi_);
+}
+
+// The destination's default, else the first it offers, else the first known
+// otherwise, else the usual one.
+int CupsPrinter::usualResolution() const {
+  if (const auto dpi = destination_->defaultResolution()) return *dpi;
+  if (!destination_->resolutions().isEmpty()) return destination_->resolutions().first();
+  const QList<int> other = otherResolutions();
+  return other.isEmpty() ? kUsualPrinterDpi : other.first();
+}
+
+QString CupsPrinter::paperName() const { return paperKey(paper()); }
+
+// A standard paper is matched by its name, another by its size.
+bool CupsPrinter::selectPaper(const QPageSize& paper) {
+  for (const QPageSize& offered : papersOnOffer()) {
+    const bool same = paper.id() != QPageSize::Custom ? offered.id() == paper.id() : offered.isEquivalentTo(paper);
+    if (same && loadPaper(offered)) {
+      settle();
+      return true;
+    }
+  }
+  return false;
+}
+
+QStringList CupsPrinter::offeredPapers() const {
+  QStringList names;
+  for (const QPageSize& offered : papersOnOffer()) {
+    const QString name = paperKey(offered);
+    if (!names.contains(name)) names << name;
+  }
+  return names;
+}
+
+bool CupsPrinter::selectResolution(int dpi) {
+  if (!offeredResolutions().contains(dpi)) return false;
+  chosenDpi_ = dpi;
+  resolutionChosen(dpi);
+  settle();
+  return true;
+}
+
+QList<int> CupsPrinter::offeredResolutions() const {
+  if (!destination_->resolutions().isEmpty()) return destination_->resolutions();
+  return otherResolutions();
+}
+
+QPageLayout CupsPrinter::sheet() const {
+  return QPageLayout(paper(), orientation() == Orientation::Landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                     QMarginsF(0, 0, 0, 0));
+}
+
+// The job is created before anything is drawn, so it is named on standard
+// output as soon as it exists; the PDF is laid out as Qt lays out a print on
+// the destination, at the printer's resolution.
 void CupsPrinter::beginDoc() {
-  QPainter& painter = jobs_.begin(jobDestination(), sheet(), pixelsPerInchY(), jobOptions());
+  if (upload_) throw ReportError(QString::fromUtf8(kJobOpenMessage), Failure::ReportBegunAgain);
+  lastJob_.reset();
+  auto upload = std::make_unique<CupsJobUpload>(destination_, jobTitle_, jobOptions());
+  if (jobCreated_) jobCreated_(upload->ticket());
+  auto pdf = std::make_unique<QPdfWriter>(&upload->document());
+  pdf->setCreator(QStringLiteral("cellprint"));
+  pdf->setTitle(jobTitle_);
+  pdf->setResolution(dpi_);
+  pdf->setPageLayout(sheet());
+  auto painter = std::make_unique<QPainter>();
+  if (!painter->begin(pdf.get())) {
+    upload->cancel();
+    throw ReportError(QStringLiteral("Printer '%1' cannot begin a print job").arg(name()), Failure::Output);
+  }
+  upload_ = std::move(upload);
+  pdf_ = std::move(pdf);
+  painter_ = std::move(painter);
   // Device pixels from the top left corner of the printable area.
-  painter.translate(printableArea().margins.left(), printableArea().margins.top());
-  canvas_.attach(&painter);
+  painter_->translate(area_.margins.left(), area_.margins.top());
+  canvas_.attach(painter_.get());
 }
 
 void CupsPrinter::newPage() {
-  if (!jobs_.open()) return;
-  if (!jobs_.newPage()) {
+  if (!upload_) return;
+  if (!pdf_->newPage()) {
     abortDoc();
     throw ReportError(QStringLiteral("Printer '%1' cannot begin a new page").arg(name()), Failure::Output);
   }
 }
 
 void CupsPrinter::endDoc() {
-  if (!jobs_.open()) return;
+  if (!upload_) return;
   canvas_.attach(nullptr);
-  jobs_.end();
+  closePainter();
+  try {
+    upload_->finish();
+  } catch (const ReportError&) {
+    upload_.reset();
+    throw;
+  }
+  lastJob_ = upload_->ticket();
+  upload_.reset();
 }
 
 void CupsPrinter::abortDoc() {
-  if (!jobs_.open()) return;
+  if (!upload_) return;
   canvas_.attach(nullptr);
-  jobs_.abort();
+  upload_->cancel();
+  closePainter();
+  upload_.reset();
+}
+
+void CupsPrinter::closePainter() {
+  if (painter_ && painter_->isActive()) painter_->end();
+  painter_.reset();
+  pdf_.reset();
 }
 
 }  // namespace cellprint

@@ -1,11 +1,18 @@
 #pragma once
 
 #include <QList>
+#include <QPageLayout>
 #include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QString>
 #include <QStringList>
+#include <functional>
+#include <memory>
+#include <optional>
 
-#include "qt/cups_job_writer.h"
+#include "qt/cups_destination.h"
+#include "qt/cups_job_upload.h"
 #include "qt/printable_area.h"
 #include "qt/qt_canvas.h"
 #include "surface/printer.h"
@@ -13,45 +20,90 @@
 namespace cellprint {
 
 // A printer that takes CUPS jobs: a queue, or a printer reached by its IPP
-// address. Pages are laid out on its printable area at its resolution, and
-// each job is a PDF of whole sheets streamed to the destination.
+// address. Pages are laid out on its printable area at its resolution (the
+// one chosen, else the destination's default), from the top left corner of
+// that area. Each job is a PDF of whole sheets, in the paper and orientation
+// printed, drawn here and streamed to the destination page by page as Qt
+// writes it.
 class CupsPrinter : public Printer {
  public:
-  int pixelsPerInchX() const override { return pixelsPerInchY(); }
-  int pageWidth() const override { return printableArea().width(); }
-  int pageHeight() const override { return printableArea().height(); }
+  ~CupsPrinter() override;
+
+  int pixelsPerInchX() const override { return dpi_; }
+  int pixelsPerInchY() const override { return dpi_; }
+  int pageWidth() const override { return area_.width(); }
+  int pageHeight() const override { return area_.height(); }
   Canvas& canvas() override { return canvas_; }
   void beginDoc() override;
   void newPage() override;
   void endDoc() override;
   void abortDoc() override;
-  bool jobOpen() const override { return jobs_.open(); }
+  bool jobOpen() const override { return upload_ != nullptr; }
 
   // The queue's name or the printer's address.
-  virtual QString name() const = 0;
+  QString name() const { return destination_->name(); }
   // The paper's short name, as --paper takes it ("A4", "Letter").
-  virtual QString paperName() const = 0;
-  virtual const PrintableArea& printableArea() const = 0;
+  QString paperName() const;
+  const PrintableArea& printableArea() const { return area_; }
 
   // --paper: that paper on this printer; false when the printer does not offer it.
-  virtual bool selectPaper(const QPageSize& paper) = 0;
-  virtual QStringList offeredPapers() const = 0;
+  bool selectPaper(const QPageSize& paper);
+  QStringList offeredPapers() const;
   // --dpi: that resolution; false when the printer does not offer it.
-  virtual bool selectResolution(int dpi) = 0;
-  virtual QList<int> offeredResolutions() const = 0;
+  bool selectResolution(int dpi);
+  QList<int> offeredResolutions() const;
 
-  // The jobs this printer sends: their title, the call when one is created,
-  // and the last one sent.
-  CupsJobWriter& jobs() { return jobs_; }
+  // Jobs are titled with this (the script's file name).
+  void setJobTitle(const QString& title) { jobTitle_ = title; }
+  // Called once a job exists on the destination, before its first page is drawn.
+  using JobCreated = std::function<void(const CupsJobTicket&)>;
+  void onJobCreated(JobCreated callback) { jobCreated_ = std::move(callback); }
+  // The last job that was sent whole.
+  const std::optional<CupsJobTicket>& lastJob() const { return lastJob_; }
 
  protected:
-  // Where jobs go, the sheet as it is printed, and the job's options.
-  virtual std::shared_ptr<CupsDestination> jobDestination() const = 0;
-  virtual QPageLayout sheet() const = 0;
+  explicit CupsPrinter(std::shared_ptr<CupsDestination> destination) : destination_(std::move(destination)) {}
+
+  // Lays the page out again for the resolution, paper, margins and
+  // orientation; every change of one of them ends here.
+  virtual void settle();
+
+  // The paper loaded, and the margins the printer keeps on it, upright.
+  virtual QPageSize paper() const = 0;
+  virtual SheetMargins paperMargins() const = 0;
+  // The papers the printer offers, and loading one of them; false when the
+  // printer refuses it.
+  virtual QList<QPageSize> papersOnOffer() const = 0;
+  virtual bool loadPaper(const QPageSize& offered) = 0;
+  // Resolutions known otherwise for a destination that names none of its own.
+  virtual QList<int> otherResolutions() const { return {}; }
+  // Told of a resolution chosen with --dpi, before the page is laid out for it.
+  virtual void resolutionChosen(int /*dpi*/) {}
+  // The options a job is sent with.
   virtual CupsOptions jobOptions() const = 0;
 
+  std::shared_ptr<CupsDestination> destination_;
+  std::optional<int> chosenDpi_;
+
+ private:
+  // The resolution pages are laid out at when none was chosen.
+  int usualResolution() const;
+  // The sheet as it is printed: the whole sheet is the page, in the paper
+  // and orientation printed.
+  QPageLayout sheet() const;
+  void closePainter();
+
+  int dpi_ = 0;
+  PrintableArea area_;
   QtCanvas canvas_;
-  CupsJobWriter jobs_;
+
+  QString jobTitle_;
+  JobCreated jobCreated_;
+  std::optional<CupsJobTicket> lastJob_;
+  // The open job: on the destination, the PDF it is fed, and the painter on it.
+  std::unique_ptr<CupsJobUpload> upload_;
+  std::unique_ptr<QPdfWriter> pdf_;
+  std::unique_ptr<QPainter> painter_;
 };
 
 }  // namespace cellprint

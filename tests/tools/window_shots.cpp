@@ -1,8 +1,9 @@
 // Screenshots of the real windows on an X display (Xvfb in scripts/screenshots):
 // the main window with a script chosen, the preview of its first page and,
 // turned to with Page Down, of its second, and the progress dialog while the
-// second page of a print-all is printed.
-//   window_shots SCRIPT OUT_DIR
+// second page of a print-all is printed. FONT_PIXELS gives the main window a
+// font of that many pixels instead of its own 13, to see it grow.
+//   window_shots SCRIPT OUT_DIR [FONT_PIXELS]
 #include <QApplication>
 #include <QDir>
 #include <QKeyEvent>
@@ -13,11 +14,13 @@
 #include <QThread>
 #include <QWindow>
 #include <cstdio>
+#include <cstdlib>
 
 #include "app/desktop_dialogs.h"
 #include "app/main_window.h"
 #include "app/preview_window.h"
 #include "app/printer_choice.h"
+#include "app/window_start_up.h"
 
 using namespace cellprint;
 
@@ -92,17 +95,23 @@ class SilentDialogs final : public DesktopDialogs {
 
 int main(int argc, char* argv[]) {
   QApplication application(argc, argv);
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: window_shots SCRIPT OUT_DIR\n");
+  const int fontPixels = argc == 4 ? std::atoi(argv[3]) : 0;
+  if ((argc != 3 && argc != 4) || (argc == 4 && fontPixels <= 0)) {
+    std::fprintf(stderr, "usage: window_shots SCRIPT OUT_DIR [FONT_PIXELS]\n");
     return 2;
   }
   const QDir out(QString::fromLocal8Bit(argv[2]));
   const CommandLine line = parseCommandLine({QStringLiteral("-f"), QString::fromLocal8Bit(argv[1])}).line;
   auto* pdf = new ShotPdf(out.filePath(QStringLiteral("unused.pdf")), out);
-  PrinterChoice printers{std::unique_ptr<FileTargetPrinter>(pdf)};
+  PrinterChoice choice{std::unique_ptr<FileTargetPrinter>(pdf)};
   SilentDialogs dialogs;
-  MainWindow window(printers, dialogs);
-  window.startUp(line);
+  MainWindow window(choice, dialogs);
+  if (fontPixels > 0) {
+    QFont font = window.font();
+    font.setPixelSize(fontPixels);
+    window.setFont(font);
+  }
+  startUpInWindow(window, choice, line);
   ShotPreviewWindow previewWindow(out);
   window.setPreviewWindow(&previewWindow);
   window.show();

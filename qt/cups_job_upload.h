@@ -25,17 +25,18 @@ struct CupsJobTicket {
 // Job options as name and value pairs.
 using CupsOptions = std::vector<std::pair<QByteArray, QByteArray>>;
 
-// One print job of one PDF document, created on the destination at once and
-// fed as the document is written, so it never waits whole in memory or on
-// disk. A job that is dropped before it finished is cancelled.
-class CupsPrintJob {
+// One print job on its destination, from creation to its end: created at
+// once (asked again while the print server is busy), its one PDF document fed
+// as it is written, so it never waits whole in memory or on disk, then
+// finished or cancelled. A job that is dropped before it finished is cancelled.
+class CupsJobUpload {
  public:
   // Creates the job and opens its document; throws ReportError when the
   // destination refuses either.
-  CupsPrintJob(std::shared_ptr<CupsDestination> destination, const QString& title, const CupsOptions& options);
-  ~CupsPrintJob();
-  CupsPrintJob(const CupsPrintJob&) = delete;
-  CupsPrintJob& operator=(const CupsPrintJob&) = delete;
+  CupsJobUpload(std::shared_ptr<CupsDestination> destination, const QString& title, const CupsOptions& options);
+  ~CupsJobUpload();
+  CupsJobUpload(const CupsJobUpload&) = delete;
+  CupsJobUpload& operator=(const CupsJobUpload&) = delete;
 
   CupsJobTicket ticket() const { return {destination_, id_}; }
   // The document: what is written here goes to the job as it comes.

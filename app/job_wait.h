@@ -19,8 +19,8 @@ struct JobOutcome {
 // One answer judged: the outcome once the job has ended, none while it goes on.
 std::optional<JobOutcome> endOfJob(const QString& file, const CupsJobTicket& job, const CupsJobState& state);
 
-// Follows the job until it ends or the seconds pass, asking its destination
+// --wait: follows the job until it ends or the seconds pass, asking its destination
 // again and again. A print server that stops answering ends the wait too.
-JobOutcome followJob(const QString& file, const CupsJobTicket& job, int seconds);
+JobOutcome waitForJob(const QString& file, const CupsJobTicket& job, int seconds);
 
 }  // namespace cellprint

@@ -1,7 +1,7 @@
-// The printer on the test print system's queues (tests/print/cups_env.sh):
+// The CUPS queue printer on the test print system's queues:
 // what the print dialog chooses is what pages are laid out for, and a
 // resolution chosen on the command line goes out with the job.
-#include "qt/qt_printer.h"
+#include "qt/cups_queue_printer.h"
 
 #include <gtest/gtest.h>
 
@@ -15,22 +15,22 @@ namespace {
 // among them, as name and value pairs.
 constexpr auto kCupsOptions = QPrintEngine::PrintEnginePropertyKey(0xfe00);
 
-QStringList jobOptions(QtPrinter& printer) {
+QStringList jobOptions(CupsQueuePrinter& printer) {
   return printer.qprinter().printEngine()->property(kCupsOptions).toStringList();
 }
 
 // The print dialog's advanced page sets a PPD option this way.
-void chooseInDialog(QtPrinter& printer, const QString& option, const QString& choice) {
+void chooseInDialog(CupsQueuePrinter& printer, const QString& option, const QString& choice) {
   printer.qprinter().printEngine()->setProperty(kCupsOptions, QStringList{option, choice});
 }
 
-std::unique_ptr<QtPrinter> pclQueue() {
-  auto printer = QtPrinter::named(QStringLiteral("cellprint-pcl"));
+std::unique_ptr<CupsQueuePrinter> pclQueue() {
+  auto printer = CupsQueuePrinter::named(QStringLiteral("cellprint-pcl"));
   if (!printer) ADD_FAILURE() << "no queue cellprint-pcl: is the print system of cups_env.sh running?";
   return printer;
 }
 
-TEST(QtPrinterOnCups, ResolutionChosenInTheDialogLaysThePageOut) {
+TEST(CupsQueuePrinter, ResolutionChosenInTheDialogLaysThePageOut) {
   auto printer = pclQueue();
   ASSERT_TRUE(printer);
   EXPECT_EQ(printer->pixelsPerInchY(), 300);
@@ -44,7 +44,7 @@ TEST(QtPrinterOnCups, ResolutionChosenInTheDialogLaysThePageOut) {
   EXPECT_EQ(printer->pixelsPerInchY(), 600);
 }
 
-TEST(QtPrinterOnCups, DestinationAndPaperChosenInTheDialog) {
+TEST(CupsQueuePrinter, DestinationAndPaperChosenInTheDialog) {
   auto printer = pclQueue();
   ASSERT_TRUE(printer);
   printer->qprinter().setPageSize(QPageSize(QPageSize::A5));
@@ -58,7 +58,7 @@ TEST(QtPrinterOnCups, DestinationAndPaperChosenInTheDialog) {
   EXPECT_EQ(printer->pixelsPerInchY(), 300);
 }
 
-TEST(QtPrinterOnCups, ResolutionChosenOnTheCommandLineGoesWithTheJob) {
+TEST(CupsQueuePrinter, ResolutionChosenOnTheCommandLineGoesWithTheJob) {
   auto printer = pclQueue();
   ASSERT_TRUE(printer);
   EXPECT_FALSE(printer->selectResolution(1200));

@@ -1,4 +1,4 @@
-#include "app/batch_run.h"
+#include "app/command_line_run.h"
 
 #include <QGuiApplication>
 #include <memory>
@@ -6,9 +6,9 @@
 
 #include "app/check_run.h"
 #include "app/command_line.h"
+#include "app/headless_start_up.h"
 #include "app/preview_png_run.h"
 #include "app/printer_choice.h"
-#include "app/unattended_run.h"
 #include "app/window_run.h"
 #include "passes/count_pages_pass.h"
 #include "qt/disk_files.h"
@@ -61,7 +61,7 @@ ExitStatus runCount(const Job& job, Printer& printer, PassEnvironment environmen
   }
 }
 
-// A run without a window: the count, the preview image or the unattended print.
+// A run without a window: the count, the preview image, the check or start-up's print.
 ExitStatus runWithoutWindows(int& argc, char** argv, const CommandLine& line) {
   const Job& job = line.job;
   if (job.kind != JobKind::Print && !job.script.chosen()) {
@@ -80,22 +80,22 @@ ExitStatus runWithoutWindows(int& argc, char** argv, const CommandLine& line) {
   if (!platformLater || !job.printer.toFiles()) startPlatform();
   auto chosen = choosePrinter(job);
   if (const auto* refusal = std::get_if<PrinterRefusal>(&chosen)) return refusePrinter(*refusal);
-  PrinterChoice& printers = std::get<PrinterChoice>(chosen);
+  PrinterChoice& choice = std::get<PrinterChoice>(chosen);
   DiskFiles files;
   QtBitmapLoader bitmaps;
   StderrMessages messages;
   const PassEnvironment environment{files, bitmaps, messages};
   // A print reads -o with the landscape box as start-up does; the count and
   // the preview take the orientation the options leave.
-  if (job.kind != JobKind::Print && job.orientation) printers.printer().setOrientation(*job.orientation);
-  if (job.verbose && job.kind != JobKind::Print) writeLine(stderr, QStringLiteral("cellprint: ") + printers.describe());
+  if (job.kind != JobKind::Print && job.orientation) choice.printer().setOrientation(*job.orientation);
+  if (job.verbose && job.kind != JobKind::Print) writeLine(stderr, QStringLiteral("cellprint: ") + choice.describe());
   switch (job.kind) {
-    case JobKind::Count: return runCount(job, printers.printer(), environment);
-    case JobKind::PreviewPng: return runPreviewPng(job, printers.printer(), environment, startPlatform);
-    case JobKind::Check: return runCheck(job, printers.printer(), environment);
+    case JobKind::Count: return runCount(job, choice.printer(), environment);
+    case JobKind::PreviewPng: return runPreviewPng(job, choice.printer(), environment, startPlatform);
+    case JobKind::Check: return runCheck(job, choice.printer(), environment);
     case JobKind::Print: break;
   }
-  return runUnattended(line, printers, environment);
+  return runHeadlessStartUp(line, choice, environment);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "qt/qt_printer.h"
+#include "qt/cups_queue_printer.h"
 
 #include <cups/cups.h>
 
@@ -8,9 +8,6 @@
 #include <QRegularExpression>
 #include <cmath>
 
-#include "qt/paper_names.h"
-#include "surface/report_error.h"
-
 namespace cellprint {
 namespace {
 
@@ -18,65 +15,60 @@ namespace {
 // print dialog set among them) under this key, as name and value pairs.
 constexpr auto kCupsOptions = QPrintEngine::PrintEnginePropertyKey(0xfe00);
 
-// A printer that names no resolution of its own is taken at the most common one.
-constexpr int kUsualPrinterDpi = 300;
-
 }  // namespace
 
-std::unique_ptr<QtPrinter> QtPrinter::systemDefault() {
+std::unique_ptr<CupsQueuePrinter> CupsQueuePrinter::systemDefault() {
   const QPrinterInfo info = QPrinterInfo::defaultPrinter();
   if (info.isNull()) return nullptr;
-  return std::make_unique<QtPrinter>(info);
+  return std::make_unique<CupsQueuePrinter>(info);
 }
 
-std::unique_ptr<QtPrinter> QtPrinter::named(const QString& name) {
+std::unique_ptr<CupsQueuePrinter> CupsQueuePrinter::named(const QString& name) {
   const QPrinterInfo info = QPrinterInfo::printerInfo(name);
   if (info.isNull()) return nullptr;
-  return std::make_unique<QtPrinter>(info);
+  return std::make_unique<CupsQueuePrinter>(info);
 }
 
-bool QtPrinter::printServerAnswers() {
+bool CupsQueuePrinter::printServerAnswers() {
   http_t* server = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 5000, nullptr);
   if (server == nullptr) return false;
   httpClose(server);
   return true;
 }
 
-QtPrinter::QtPrinter(const QPrinterInfo& info) : printer_(info, QPrinter::HighResolution) {
+CupsQueuePrinter::CupsQueuePrinter(const QPrinterInfo& info)
+    : CupsPrinter(nullptr), printer_(info, QPrinter::HighResolution) {
   // Qt starts every printer on its own default paper; the destination's is the one loaded.
   const QPageSize paper = info.defaultPageSize();
   if (paper.isValid()) printer_.setPageSize(paper);
   settle();
 }
 
-QtPrinter::~QtPrinter() { abortDoc(); }
-
-void QtPrinter::settle() {
+void CupsQueuePrinter::settle() {
   if (!destination_ || destination_->name() != printer_.printerName()) {
     destination_ = CupsDestination::queue(printer_.printerName());
   }
-  dpi_ = chosenDpi_.value_or(destinationResolution());
+  CupsPrinter::settle();
   // The QPrinter, which the print dialog works on, holds the whole sheet at
   // the resolution pages are laid out for; jobs draw the whole sheet too and
   // keep the margins by moving the origin, since Qt would keep the upright
   // margins in landscape as well.
   printer_.setFullPage(true);
-  printer_.setResolution(dpi_);
-  canvas_.setResolution(dpi_);
-  const QPageSize paper = printer_.pageLayout().pageSize();
-  area_ =
-      cellprint::printableArea(paper, destination_->margins(paper).value_or(qtMinimumMargins()), orientation(), dpi_);
+  printer_.setResolution(pixelsPerInchY());
 }
 
-int QtPrinter::destinationResolution() const {
-  if (const auto dpi = destination_->defaultResolution()) return *dpi;
-  if (!destination_->resolutions().isEmpty()) return destination_->resolutions().first();
-  const QList<int> qtResolutions = QPrinterInfo(printer_).supportedResolutions();
-  return qtResolutions.isEmpty() ? kUsualPrinterDpi : qtResolutions.first();
+QPageSize CupsQueuePrinter::paper() const { return printer_.pageLayout().pageSize(); }
+
+// The queue's margins for the paper, else those Qt read for it.
+SheetMargins CupsQueuePrinter::paperMargins() const {
+  return destination_->margins(paper()).value_or(qtMinimumMargins());
 }
+
+// Those Qt read from the queue's PPD.
+QList<int> CupsQueuePrinter::otherResolutions() const { return QPrinterInfo(printer_).supportedResolutions(); }
 
 // The margins Qt read for the paper, for a destination CUPS does not describe.
-SheetMargins QtPrinter::qtMinimumMargins() const {
+SheetMargins CupsQueuePrinter::qtMinimumMargins() const {
   QPageLayout layout = printer_.pageLayout();
   layout.setOrientation(QPageLayout::Portrait);
   layout.setUnits(QPageLayout::Millimeter);
@@ -85,52 +77,25 @@ SheetMargins QtPrinter::qtMinimumMargins() const {
   return SheetMargins{hundredths(mm.left()), hundredths(mm.top()), hundredths(mm.right()), hundredths(mm.bottom())};
 }
 
-Orientation QtPrinter::orientation() const {
+Orientation CupsQueuePrinter::orientation() const {
   return printer_.pageLayout().orientation() == QPageLayout::Landscape ? Orientation::Landscape : Orientation::Portrait;
 }
 
-void QtPrinter::setOrientation(Orientation o) {
+void CupsQueuePrinter::setOrientation(Orientation o) {
   printer_.setPageOrientation(o == Orientation::Landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
   settle();
 }
 
-QString QtPrinter::paperName() const { return paperKey(printer_.pageLayout().pageSize()); }
+QList<QPageSize> CupsQueuePrinter::papersOnOffer() const { return QPrinterInfo(printer_).supportedPageSizes(); }
 
-bool QtPrinter::selectPaper(const QPageSize& paper) {
-  for (const QPageSize& offered : QPrinterInfo(printer_).supportedPageSizes()) {
-    const bool same = paper.id() != QPageSize::Custom ? offered.id() == paper.id() : offered.isEquivalentTo(paper);
-    if (same && printer_.setPageSize(offered)) {
-      settle();
-      return true;
-    }
-  }
-  return false;
-}
+bool CupsQueuePrinter::loadPaper(const QPageSize& offered) { return printer_.setPageSize(offered); }
 
-QStringList QtPrinter::offeredPapers() const {
-  QStringList names;
-  for (const QPageSize& offered : QPrinterInfo(printer_).supportedPageSizes()) {
-    const QString name = paperKey(offered);
-    if (!names.contains(name)) names << name;
-  }
-  return names;
-}
-
-bool QtPrinter::selectResolution(int dpi) {
-  if (!offeredResolutions().contains(dpi)) return false;
-  chosenDpi_ = dpi;
-  // The printer prints at the resolution the pages are laid out for.
+// The printer prints at the resolution the pages are laid out for.
+void CupsQueuePrinter::resolutionChosen(int dpi) {
   putCupsOption(QStringLiteral("printer-resolution"), QStringLiteral("%1dpi").arg(dpi));
-  settle();
-  return true;
 }
 
-QList<int> QtPrinter::offeredResolutions() const {
-  if (!destination_->resolutions().isEmpty()) return destination_->resolutions();
-  return QPrinterInfo(printer_).supportedResolutions();
-}
-
-void QtPrinter::takeDialogChoices() {
+void CupsQueuePrinter::takeDialogChoices() {
   const bool sameDestination = destination_ && destination_->name() == printer_.printerName();
   if (const auto dpi = resolutionInCupsOptions()) {
     chosenDpi_ = dpi;
@@ -142,7 +107,7 @@ void QtPrinter::takeDialogChoices() {
 
 // The resolution among the job's options ("Resolution" as a PPD names it,
 // or the IPP "printer-resolution"), as "600dpi" or "600x300dpi".
-std::optional<int> QtPrinter::resolutionInCupsOptions() const {
+std::optional<int> CupsQueuePrinter::resolutionInCupsOptions() const {
   const QStringList options = printer_.printEngine()->property(kCupsOptions).toStringList();
   static const QRegularExpression kDpi(QStringLiteral("^(\\d+)(?:x(\\d+))?dpi$"));
   for (qsizetype i = 0; i + 1 < options.size(); i += 2) {
@@ -155,7 +120,7 @@ std::optional<int> QtPrinter::resolutionInCupsOptions() const {
   return std::nullopt;
 }
 
-void QtPrinter::putCupsOption(const QString& name, const QString& value) {
+void CupsQueuePrinter::putCupsOption(const QString& name, const QString& value) {
   QStringList options = printer_.printEngine()->property(kCupsOptions).toStringList();
   for (qsizetype i = 0; i + 1 < options.size(); i += 2) {
     if (options[i] == name) {
@@ -171,7 +136,7 @@ void QtPrinter::putCupsOption(const QString& name, const QString& value) {
 // The options Qt's own print engine sends with a job on CUPS: the paper by
 // its key, the sides, landscape, and what the print dialog chose; and one
 // copy, as the program's note on copies promises.
-CupsOptions QtPrinter::jobOptions() const {
+CupsOptions CupsQueuePrinter::jobOptions() const {
   CupsOptions options;
   const QPageLayout layout = printer_.pageLayout();
   options.emplace_back("media", layout.pageSize().key().toUtf8());
@@ -191,12 +156,6 @@ CupsOptions QtPrinter::jobOptions() const {
   const QStringList chosen = printer_.printEngine()->property(kCupsOptions).toStringList();
   for (qsizetype i = 0; i + 1 < chosen.size(); i += 2) options.emplace_back(chosen[i].toUtf8(), chosen[i + 1].toUtf8());
   return options;
-}
-
-QPageLayout QtPrinter::sheet() const {
-  QPageLayout sheet = printer_.pageLayout();
-  sheet.setMargins(QMarginsF(0, 0, 0, 0));
-  return sheet;
 }
 
 }  // namespace cellprint

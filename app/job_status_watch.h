@@ -17,12 +17,12 @@ QString jobStatusText(const CupsJobTicket& job, const CupsJobAnswer& answer);
 // Follows a print job from the window: asks its destination now and then on
 // a thread of its own, so the window never waits for the print server, and
 // shows each change of the job's state until it ends.
-class JobWatch : public QObject {
+class JobStatusWatch : public QObject {
  public:
   using Show = std::function<void(const QString&)>;
 
-  JobWatch(Show show, QObject* parent);
-  ~JobWatch() override;
+  JobStatusWatch(Show show, QObject* parent);
+  ~JobStatusWatch() override;
   // Follows this job from now on, instead of any before it.
   void follow(const CupsJobTicket& job);
 

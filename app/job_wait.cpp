@@ -1,4 +1,4 @@
-#include "app/job_follow.h"
+#include "app/job_wait.h"
 
 #include <QElapsedTimer>
 #include <algorithm>
@@ -35,7 +35,7 @@ std::optional<JobOutcome> endOfJob(const QString& file, const CupsJobTicket& job
   }
 }
 
-JobOutcome followJob(const QString& file, const CupsJobTicket& job, int seconds) {
+JobOutcome waitForJob(const QString& file, const CupsJobTicket& job, int seconds) {
   CupsDestination::releaseSharedConnection();
   QElapsedTimer clock;
   clock.start();

@@ -1,4 +1,4 @@
-#include "app/job_watch.h"
+#include "app/job_status_watch.h"
 
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -32,30 +32,30 @@ QString jobStatusText(const CupsJobTicket& job, const CupsJobAnswer& answer) {
   return {};
 }
 
-JobWatch::JobWatch(Show show, QObject* parent) : QObject(parent), show_(std::move(show)) {
+JobStatusWatch::JobStatusWatch(Show show, QObject* parent) : QObject(parent), show_(std::move(show)) {
   timer_.setSingleShot(true);
-  connect(&timer_, &QTimer::timeout, this, &JobWatch::ask);
-  connect(&pending_, &QFutureWatcher<CupsJobAnswer>::finished, this, &JobWatch::answered);
+  connect(&timer_, &QTimer::timeout, this, &JobStatusWatch::ask);
+  connect(&pending_, &QFutureWatcher<CupsJobAnswer>::finished, this, &JobStatusWatch::answered);
 }
 
 // A question still on its way is left to finish on its own thread.
-JobWatch::~JobWatch() { pending_.disconnect(); }
+JobStatusWatch::~JobStatusWatch() { pending_.disconnect(); }
 
-void JobWatch::follow(const CupsJobTicket& job) {
+void JobStatusWatch::follow(const CupsJobTicket& job) {
   job_ = job;
   shown_.clear();
   silentAnswers_ = 0;
   if (!pending_.isRunning()) timer_.start(kFirstAskMs);
 }
 
-void JobWatch::ask() {
+void JobStatusWatch::ask() {
   if (!job_ || pending_.isRunning()) return;
   const CupsJobTicket job = *job_;
   askedAbout_ = job.id;
   pending_.setFuture(QtConcurrent::run([job] { return askJobState(job); }));
 }
 
-void JobWatch::answered() {
+void JobStatusWatch::answered() {
   if (!job_) return;
   if (askedAbout_ != job_->id) {  // the answer is about the job followed before
     timer_.start(0);

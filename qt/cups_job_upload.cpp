@@ -1,4 +1,4 @@
-#include "qt/cups_print_job.h"
+#include "qt/cups_job_upload.h"
 
 #include <cups/cups.h>
 
@@ -21,7 +21,7 @@ constexpr int kLongestRetryPauseMs = 3000;
 
 // Writes go straight into the job's open request: a sequential device that
 // fails from the first write the print system does not take.
-class CupsPrintJob::Document final : public QIODevice {
+class CupsJobUpload::Document final : public QIODevice {
  public:
   explicit Document(http_t* http) : http_(http) { open(QIODevice::WriteOnly); }
   bool isSequential() const override { return true; }
@@ -49,8 +49,8 @@ class CupsPrintJob::Document final : public QIODevice {
   bool failed_ = false;
 };
 
-CupsPrintJob::CupsPrintJob(std::shared_ptr<CupsDestination> destination, const QString& title,
-                           const CupsOptions& options)
+CupsJobUpload::CupsJobUpload(std::shared_ptr<CupsDestination> destination, const QString& title,
+                             const CupsOptions& options)
     : destination_(std::move(destination)) {
   std::vector<cups_option_t> list;
   list.reserve(options.size());
@@ -71,14 +71,14 @@ CupsPrintJob::CupsPrintJob(std::shared_ptr<CupsDestination> destination, const Q
   document_ = std::make_unique<Document>(http_);
 }
 
-CupsPrintJob::~CupsPrintJob() {
+CupsJobUpload::~CupsJobUpload() {
   if (open_) cancel();
   if (http_ != nullptr) httpClose(http_);
 }
 
 // A print server that serves as many clients as it can holds new ones back or
 // drops them; the job is asked for again until it is created or refused.
-void CupsPrintJob::createJob(const QByteArray& title, std::vector<cups_option_t>& options) {
+void CupsJobUpload::createJob(const QByteArray& title, std::vector<cups_option_t>& options) {
   QElapsedTimer clock;
   clock.start();
   int pauseMs = kFirstRetryPauseMs;
@@ -103,7 +103,7 @@ void CupsPrintJob::createJob(const QByteArray& title, std::vector<cups_option_t>
   }
 }
 
-void CupsPrintJob::refused(const QString& what) {
+void CupsJobUpload::refused(const QString& what) {
   const QString reason = QString::fromUtf8(cupsLastErrorString());
   if (http_ != nullptr) {
     httpClose(http_);
@@ -112,9 +112,9 @@ void CupsPrintJob::refused(const QString& what) {
   throw ReportError(QStringLiteral("Printer '%1' %2: %3").arg(destination_->name(), what, reason), Failure::Output);
 }
 
-QIODevice& CupsPrintJob::document() { return *document_; }
+QIODevice& CupsJobUpload::document() { return *document_; }
 
-void CupsPrintJob::finish() {
+void CupsJobUpload::finish() {
   if (!open_) return;
   const bool written = !document_->failed();
   const QString writeError = document_->errorString();
@@ -128,7 +128,7 @@ void CupsPrintJob::finish() {
   }
 }
 
-void CupsPrintJob::cancel() {
+void CupsJobUpload::cancel() {
   open_ = false;
   if (document_) document_->cut();
   // The job's own connection may be in the middle of its document: the

@@ -1,0 +1,86 @@
+#include "app/headless_start_up.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "app/print_report.h"
+#include "app/short_options.h"
+#include "app/unattended_print.h"
+#include "passes/count_pages_pass.h"
+#include "qt/qt_canvas.h"
+#include "qt/stderr_messages.h"
+#include "surface/report_error.h"
+
+namespace cellprint {
+namespace {
+
+// The box without a window: a change of state sets the orientation from the
+// box and counts the pages of the script named so far. The count has no
+// label to go to; its messages and failures are what matter here.
+class HeadlessLandscapeBox final : public LandscapeBox {
+ public:
+  HeadlessLandscapeBox(Printer& printer, const ScriptSource& script, PassEnvironment environment)
+      : printer_(printer), script_(script), environment_(environment) {}
+
+  bool ticked() const override { return ticked_; }
+  void setTicked(bool ticked) override {
+    if (ticked == ticked_) return;
+    ticked_ = ticked;
+    printer_.setOrientation(ticked_ ? Orientation::Landscape : Orientation::Portrait);
+    countPages(script_, printer_, environment_, EmptyNameRule::ShowMessage);
+  }
+
+ private:
+  bool ticked_ = false;
+  Printer& printer_;
+  const ScriptSource& script_;
+  PassEnvironment environment_;
+};
+
+// In a terminal, the page being printed is shown on one line of standard
+// error that is rewritten as the print goes on; redirected, nothing is shown.
+class TerminalProgress final : public PrintProgress {
+ public:
+  bool pageBegun(int page) override {
+    std::fprintf(stderr, "\rcellprint: печатается страница %d", page);
+    std::fflush(stderr);
+    shown_ = true;
+    return true;
+  }
+  ~TerminalProgress() override {
+    if (shown_) std::fputs("\n", stderr);
+  }
+
+ private:
+  bool shown_ = false;
+};
+
+}  // namespace
+
+ExitStatus runHeadlessStartUp(const CommandLine& line, PrinterChoice& choice, PassEnvironment environment) {
+  Job job = line.job;
+  HeadlessLandscapeBox box(choice.printer(), job.script, environment);
+  StartUpControls controls{box, choice.printer()};
+  try {
+    readShortOptions(line.shortOptions, job, &controls);
+    if (!job.printNow || !job.script.chosen()) {
+      return refuseCommandLine(QStringLiteral("nothing to print without a window: give -p and -f FILE"));
+    }
+    if (job.verbose) writeLine(stderr, QStringLiteral("cellprint: ") + choice.describe());
+    PrintResult result;
+    {
+      TerminalProgress terminal;
+      ScratchCanvas scratch;
+      result = printReport(job, choice, scratch, environment, ::isatty(STDERR_FILENO) ? &terminal : nullptr);
+    }
+    const PrintEnding ending = endUnattendedPrint(job, choice, result);
+    if (!ending.message.isEmpty()) writeLine(stderr, ending.message);
+    return ending.status;
+  } catch (const ReportError& error) {
+    writeLine(stderr, stderrText(error.message(), error.place()));
+    return ExitStatus::ReportFailed;
+  }
+}
+
+}  // namespace cellprint

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QList>
+#include <QPageSize>
+#include <QPrinter>
+#include <QString>
+#include <memory>
+#include <optional>
+
+#include "qt/cups_printer.h"
+
+class QPrinterInfo;
+
+namespace cellprint {
+
+// The program-wide printer on a CUPS queue, through a QPrinter that the print
+// dialog works on. Its page is the queue's own: the paper chosen (the queue's
+// default unless --paper or the print dialog chose another), the margins the
+// printer keeps on that paper in the current orientation, and its resolution
+// (the one chosen with --dpi or in the print dialog, else the queue's default).
+class CupsQueuePrinter : public CupsPrinter {
+ public:
+  // The system's default destination, or nothing when there is none (no
+  // destination, or no print server answers).
+  static std::unique_ptr<CupsQueuePrinter> systemDefault();
+  // The named destination, or nothing when the print system does not know it.
+  static std::unique_ptr<CupsQueuePrinter> named(const QString& name);
+  // Whether the print server CUPS is set to use answers at all.
+  static bool printServerAnswers();
+
+  explicit CupsQueuePrinter(const QPrinterInfo& info);
+
+  Orientation orientation() const override;
+  void setOrientation(Orientation o) override;
+
+  // The print dialog works on this QPrinter; takeDialogChoices() then lays
+  // pages out for the destination, paper, orientation and resolution chosen.
+  QPrinter& qprinter() { return printer_; }
+  void takeDialogChoices();
+
+ protected:
+  // Follows the QPrinter: its destination, and the sheet at the resolution.
+  void settle() override;
+  QPageSize paper() const override;
+  SheetMargins paperMargins() const override;
+  QList<QPageSize> papersOnOffer() const override;
+  bool loadPaper(const QPageSize& offered) override;
+  QList<int> otherResolutions() const override;
+  void resolutionChosen(int dpi) override;
+  CupsOptions jobOptions() const override;
+
+ private:
+  SheetMargins qtMinimumMargins() const;
+  std::optional<int> resolutionInCupsOptions() const;
+  void putCupsOption(const QString& name, const QString& value);
+
+  QPrinter printer_;
+};
+
+}  // namespace cellprint
