@@ -15,10 +15,16 @@ struct ScreenResolution {
   int dpiY = 96;
 };
 
-// The sizes the preview works with, from the printer's page in whole inches.
+// The sizes the preview works with. The printer's page is taken in whole
+// inches (the fraction of an inch is dropped first) at the screen's pixels
+// per inch. The page image is 8/7 of that page wide and 10/9 of it high,
+// leaving room past the page's right and bottom edges, where a cell that
+// runs over them still shows. The preview window's client area is as wide
+// as the image and two thirds of the page high, so it fits on a screen and
+// scrolls to the rest.
 struct PreviewGeometry {
-  int screenPageWidth = 0;   // (PageWidth div PrinterDpiX) x ScreenDpiX
-  int screenPageHeight = 0;  // (PageHeight div PrinterDpiY) x ScreenDpiY
+  int screenPageWidth = 0;   // the page's whole inches across x the screen's pixels per inch
+  int screenPageHeight = 0;  // the page's whole inches down x the screen's pixels per inch
   int imageWidth() const { return screenPageWidth * 8 / 7; }
   int imageHeight() const { return screenPageHeight * 10 / 9; }
   int clientWidth() const { return screenPageWidth * 8 / 7; }

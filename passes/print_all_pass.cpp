@@ -2,7 +2,7 @@
 
 #include "engine/report_walk.h"
 #include "passes/pass_start.h"
-#include "passes/print_job.h"
+#include "passes/print_job_hooks.h"
 #include "passes/script_chosen.h"
 
 namespace cellprint {

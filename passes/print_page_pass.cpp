@@ -1,7 +1,7 @@
 #include "passes/print_page_pass.h"
 
 #include "passes/pass_start.h"
-#include "passes/print_job.h"
+#include "passes/print_job_hooks.h"
 #include "passes/script_chosen.h"
 #include "passes/walk_to_page.h"
 
