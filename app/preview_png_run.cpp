@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "app/walk_ahead.h"
+#include "engine/vocabulary.h"
 #include "passes/preview_pass.h"
 #include "qt/png_writer.h"
 #include "qt/qt_canvas.h"
@@ -53,7 +54,7 @@ void warmUpFonts(const std::vector<WalkAhead::Font>& fonts, int screenDpi) {
   for (const WalkAhead::Font& font : fonts) {
     canvas.setFontName(font.name);
     canvas.setFontSize(font.points);
-    canvas.setFontStyle(static_cast<FontStyleSet>(font.style));
+    canvas.setFontStyle(fontStyleSet(font.styleCode));
     canvas.textOut(0, 0, kLetters);
   }
 }

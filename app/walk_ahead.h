@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/interpreter_state.h"
 #include "engine/page_starts.h"
 #include "engine/script_source.h"
 #include "surface/pass_environment.h"
@@ -46,7 +47,7 @@ class WalkAhead {
   struct Font {
     QString name;
     int points = 0;
-    int style = 0;
+    int styleCode = kStyleCodeNone;  // the FontStyleCode of the script
     bool operator==(const Font&) const = default;
   };
   // The fonts of the report's first cells, once the walk has laid them out:
