@@ -11,7 +11,7 @@
 #include "window_fixture.h"
 
 using namespace cellprint;
-using namespace cellprint::testing;
+using namespace cellprint::test_support;
 
 class PreviewWindowTest : public QObject {
   Q_OBJECT

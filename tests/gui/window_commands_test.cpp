@@ -16,7 +16,7 @@
 #include "window_fixture.h"
 
 using namespace cellprint;
-using namespace cellprint::testing;
+using namespace cellprint::test_support;
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "app/command_line.h"
 
-namespace cellprint::testing {
+namespace cellprint::test_support {
 
 std::optional<QString> RecordingDialogs::chooseFile(QWidget* parent, const QString& folder) {
   foldersOffered << folder;
@@ -127,4 +127,4 @@ bool dropOn(QWidget& window, const QUrl& url) {
   return taken;
 }
 
-}  // namespace cellprint::testing
+}  // namespace cellprint::test_support

@@ -24,7 +24,7 @@
 #include "app/window_start_up.h"
 #include "qt/file_target.h"
 
-namespace cellprint::testing {
+namespace cellprint::test_support {
 
 // The window's dialogs answered in a person's place, and what they were asked.
 class RecordingDialogs final : public DesktopDialogs {
@@ -133,4 +133,4 @@ void dropOnto(QWidget& window, const QMimeData& data);
 // A URL dragged and dropped: whether the window took the drag.
 bool dropOn(QWidget& window, const QUrl& url);
 
-}  // namespace cellprint::testing
+}  // namespace cellprint::test_support

@@ -19,7 +19,7 @@
 #include "window_fixture.h"
 
 using namespace cellprint;
-using namespace cellprint::testing;
+using namespace cellprint::test_support;
 
 class WindowPrintTest : public QObject {
   Q_OBJECT

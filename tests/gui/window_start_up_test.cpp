@@ -9,7 +9,7 @@
 #include "window_fixture.h"
 
 using namespace cellprint;
-using namespace cellprint::testing;
+using namespace cellprint::test_support;
 
 class WindowStartUpTest : public QObject {
   Q_OBJECT
