@@ -19,13 +19,14 @@
 namespace cellprint {
 namespace {
 
-// Standard error of a batch run carries our messages, one line each; Qt's own
-// notes about its environment would only confuse the calling program.
+// Standard error of a run without a window carries our messages, one line
+// each; Qt's own notes about its environment would only confuse the calling
+// program.
 void keepQtQuiet(QtMsgType type, const QMessageLogContext&, const QString& message) {
   if (type == QtCriticalMsg || type == QtFatalMsg) writeLine(stderr, QStringLiteral("cellprint: ") + message);
 }
 
-// Batch runs never open a window: Qt runs on its offscreen platform.
+// A run without a window never opens one: Qt runs on its offscreen platform.
 std::unique_ptr<QGuiApplication> startOffscreenApplication(int& argc, char** argv) {
   qInstallMessageHandler(keepQtQuiet);
   const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
