@@ -27,14 +27,20 @@ esac
 dir=$(cupsd_folder "$socket")
 mark=$dir/test-print-server  # the folder is the test print server's, and may be emptied
 
-# Empties the folder of a former run; refuses a folder that is not one.
+# Empties the folder of a former run; refuses a folder that is not one. The
+# folder lies in a shared place (/tmp): one that is a link, or that another
+# user made, is never used.
 fresh_folder() {
+  if [ -L "$dir" ] || { [ -e "$dir" ] && [ ! -O "$dir" ]; }; then
+    echo "$dir is a link or belongs to another user; not using it"
+    exit 1
+  fi
   if [ -e "$dir" ] && [ ! -e "$mark" ] && [ -n "$(ls -A "$dir")" ]; then
     echo "$dir holds files that are not the test print server's; not using it"
     exit 1
   fi
   rm -rf "${dir:?}"/{etc,spool,cache,state,log,bin,pdf,cups-pdf-spool,port,pdf-folder}
-  mkdir -p "$dir"
+  mkdir -p -m 755 "$dir"
   touch "$mark"
 }
 
@@ -67,9 +73,11 @@ start() {
     "default destination $queue, also $pcl_queue and $margins_queue, output in $(cat "$dir/pdf-folder")"
 }
 
+# Ends the server and removes its folder, which lies outside the build tree.
 stop() {
   cupsd_stop "$socket"
-  echo "test print server on $socket stopped"
+  if [ -e "$mark" ] && [ ! -L "$dir" ] && [ -O "$dir" ]; then rm -rf "${dir:?}"; fi
+  echo "test print server on $socket stopped, its folder removed"
 }
 
 case "${1:-}" in
