@@ -142,6 +142,10 @@ LogLevel warn
 </Location>
 CONF
   } >"$dir/etc/cupsd.conf"
+  # Job numbers start where no other run's are likely to (the time of day in
+  # thousands): where cups-pdf writes into the machine's shared folder, a job's
+  # PDF is then not taken for an older run's of the same number.
+  printf 'NextJobId %d\n' $(($(date +%s) % 2000000 * 1000 + 1)) >"$dir/cache/job.cache"
 }
 
 # cupsd_add_backend SOCKET NAME MODE: the backend NAME, its script read from
