@@ -63,6 +63,26 @@ QString printOutcome(const Job& job, const PrintResult& result) {
 
 }  // namespace
 
+// The landscape box as start-up drives it: a change of state runs the
+// landscape command at once, and its failure ends start-up where it stands.
+class MainWindow::StartUpLandscapeBox final : public LandscapeBox {
+ public:
+  explicit StartUpLandscapeBox(MainWindow& window) : window_(window) {}
+  bool ticked() const override { return window_.landscapeBox_->isChecked(); }
+  void setTicked(bool ticked) override {
+    QCheckBox* box = window_.landscapeBox_;
+    if (box->isChecked() == ticked) return;
+    {
+      const QSignalBlocker quiet(box);  // the command runs here, failures and all
+      box->setChecked(ticked);
+    }
+    window_.orientAndCount();
+  }
+
+ private:
+  MainWindow& window_;
+};
+
 MainWindow::MainWindow(PrinterChoice& choice, DesktopDialogs& dialogs)
     : choice_(choice),
       dialogs_(dialogs),
@@ -76,6 +96,7 @@ MainWindow::MainWindow(PrinterChoice& choice, DesktopDialogs& dialogs)
   setFont(font);
   buildWidgets();
   jobWatch_ = new JobStatusWatch([this](const QString& text) { statusBar_->showMessage(text); }, this);
+  startUpBox_ = std::make_unique<StartUpLandscapeBox>(*this);
   move(110, 154);
 }
 
@@ -243,32 +264,9 @@ void MainWindow::dropEvent(QDropEvent* event) {
   QTimer::singleShot(0, this, [this, path = *path] { commands_.run([&] { takeScript(path); }); });
 }
 
-// The landscape box as start-up drives it: a change of state runs the
-// landscape command at once, and its failure ends start-up where it stands.
-class MainWindow::StartUpLandscapeBox final : public LandscapeBox {
- public:
-  explicit StartUpLandscapeBox(MainWindow& window) : window_(window) {}
-  bool ticked() const override { return window_.landscapeBox_->isChecked(); }
-  void setTicked(bool ticked) override {
-    QCheckBox* box = window_.landscapeBox_;
-    if (box->isChecked() == ticked) return;
-    {
-      const QSignalBlocker quiet(box);  // the command runs here, failures and all
-      box->setChecked(ticked);
-    }
-    window_.orientAndCount();
-  }
-
- private:
-  MainWindow& window_;
-};
-
 MainWindow::~MainWindow() = default;
 
-LandscapeBox& MainWindow::landscapeBox() {
-  if (!startUpBox_) startUpBox_ = std::make_unique<StartUpLandscapeBox>(*this);
-  return *startUpBox_;
-}
+LandscapeBox& MainWindow::landscapeBox() { return *startUpBox_; }
 
 bool MainWindow::runCommand(const std::function<void()>& work) { return commands_.run(work); }
 
