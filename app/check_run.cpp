@@ -8,6 +8,7 @@
 #include "qt/qt_canvas.h"
 #include "qt/stderr_messages.h"
 #include "qt/system_fonts.h"
+#include "surface/native_path.h"
 
 namespace cellprint {
 namespace {
@@ -60,15 +61,15 @@ ExitStatus runCheck(const Job& job, Printer& printer, PassEnvironment environmen
   SystemFonts fonts;
   const CheckResult result = checkScript(job.script, printer, environment, CheckTools{measure, fonts});
   if (job.json) {
-    writeCheckJson(job.script.path, result);
+    writeCheckJson(readablePath(job.script.path), result);
   } else {
-    writeText(job.script.path, result);
+    writeText(readablePath(job.script.path), result);
   }
   return result.errors > 0 ? ExitStatus::ReportFailed : ExitStatus::Done;
 }
 
 void writePageCountJson(const Job& job, int pages) {
-  writeJson(QJsonObject{{QStringLiteral("file"), job.script.path}, {QStringLiteral("pages"), pages}});
+  writeJson(QJsonObject{{QStringLiteral("file"), readablePath(job.script.path)}, {QStringLiteral("pages"), pages}});
 }
 
 }  // namespace cellprint

@@ -12,7 +12,8 @@ namespace cellprint {
 // object. Done when there is no error, ReportFailed when there is one.
 ExitStatus runCheck(const Job& job, Printer& printer, PassEnvironment environment);
 
-// --count --json: {"file": FILE, "pages": N} on standard output.
+// --count --json: {"file": FILE, "pages": N} on standard output. FILE is the
+// script's name as messages show it: a byte that is no UTF-8 as \xNN.
 void writePageCountJson(const Job& job, int pages);
 
 }  // namespace cellprint

@@ -14,6 +14,7 @@
 #include "qt/qt_page_image.h"
 #include "qt/safe_output_file.h"
 #include "qt/stderr_messages.h"
+#include "surface/native_path.h"
 #include "surface/report_error.h"
 
 namespace cellprint {
@@ -34,7 +35,8 @@ ExitStatus writePageImage(const Job& job, QtPageImage& image) {
   if (!written) {
     const QString reason =
         file.errorString().isEmpty() ? QStringLiteral("the image could not be encoded") : file.errorString();
-    writeLine(stderr, QStringLiteral("cellprint: Cannot write file %1: %2").arg(job.previewImage, reason));
+    writeLine(stderr,
+              QStringLiteral("cellprint: Cannot write file %1: %2").arg(readablePath(job.previewImage), reason));
     return ExitStatus::ReportFailed;
   }
   return ExitStatus::Done;

@@ -16,7 +16,8 @@ namespace cellprint {
 // to a printer is named on standard output ("PDF-42") as soon as it exists,
 // so a calling program can follow it itself. Pages before the one printed
 // are laid out on the scratch canvas, from the page starts of a count when
-// they are given and still hold.
+// they are given and still hold. The result names the file the print read,
+// for -d.
 PrintResult printReport(const Job& job, PrinterChoice& choice, Canvas& scratch, PassEnvironment environment,
                         PrintProgress* progress, const PageStarts* pageStarts = nullptr);
 

@@ -3,6 +3,7 @@
 #include "engine/text_inset.h"
 #include "engine/walk_observer.h"
 #include "engine/wrapping_math.h"
+#include "surface/native_path.h"
 
 namespace cellprint {
 namespace {
@@ -21,11 +22,19 @@ void setPendingImage(WalkContext& context, std::string_view value, int mode) {
   s.ImageFileName = context.decoder.decode(value);
   if (context.environment.files.fileExists(s.ImageFileName)) {
     s.ImageMode = mode;
-  } else {
-    context.environment.messages.showMessage(QStringLiteral("Не найден графический файл ") + s.ImageFileName,
-                                             context.place());
-    if (context.observer) context.observer->pictureMissing(context, s.ImageFileName);
+    return;
   }
+  // A picture that a Windows program saved under a name in the script's own
+  // encoding (Windows-1251 bytes on a UTF-8 system) is found by those bytes.
+  const QString asWritten = pathFromNative(QByteArray(value.data(), static_cast<qsizetype>(value.size())));
+  if (asWritten != s.ImageFileName && context.environment.files.fileExists(asWritten)) {
+    s.ImageFileName = asWritten;
+    s.ImageMode = mode;
+    return;
+  }
+  context.environment.messages.showMessage(QStringLiteral("Не найден графический файл ") + s.ImageFileName,
+                                           context.place());
+  if (context.observer) context.observer->pictureMissing(context, s.ImageFileName);
 }
 
 void drawPendingImage(WalkContext& context, Canvas& canvas) {

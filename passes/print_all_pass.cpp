@@ -37,7 +37,7 @@ PrintResult printAll(const ScriptSource& script, Printer& printer, PassEnvironme
   if (!scriptChosen(script, environment.messages, noScriptMessage())) return {};
   PrintAllHooks hooks(printer, progress);
   abortJobOnFailure(printer, [&] { runWalk(script, state, hooks, environment); });
-  return PrintResult{hooks.began, hooks.pages, state.ReportBegun > 0};
+  return PrintResult{hooks.began, hooks.pages, state.ReportBegun > 0, std::nullopt};
 }
 
 }  // namespace cellprint

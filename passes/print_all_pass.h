@@ -2,6 +2,7 @@
 
 #include "engine/script_source.h"
 #include "passes/print_progress.h"
+#include "surface/byte_source.h"
 #include "surface/pass_environment.h"
 #include "surface/printer.h"
 
@@ -14,6 +15,9 @@ struct PrintResult {
   bool jobBegun = false;     // a "BeginReport" line began a job, which then ended
   int pages = 0;             // pages of that job
   bool reportFound = false;  // the script has a "BeginReport" line
+  // The file the print read, as it was when opened and still when read to
+  // the end; none when it was no regular file or changed while it printed.
+  std::optional<FileStamp> scriptRead;
 };
 
 // The print-all pass: every cell drawn on the printer's canvas, all pages in

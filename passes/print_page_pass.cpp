@@ -52,7 +52,7 @@ PrintResult printPage(int requestedPage, const ScriptSource& script, Printer& pr
   PrintPageHooks hooks(requestedPage, printer, scratch, progress);
   const PageLayout layout = PageLayout::of(printer, CanvasSettings::of(scratch));
   abortJobOnFailure(printer, [&] { walkToPage(requestedPage, script, state, hooks, environment, pageStarts, layout); });
-  return PrintResult{hooks.began, hooks.began ? 1 : 0, state.ReportBegun > 0};
+  return PrintResult{hooks.began, hooks.began ? 1 : 0, state.ReportBegun > 0, std::nullopt};
 }
 
 }  // namespace cellprint

@@ -9,6 +9,7 @@
 #include <bit>
 
 #include "qt/disk_files.h"
+#include "surface/native_path.h"
 #include "surface/report_error.h"
 
 namespace cellprint {
@@ -328,7 +329,8 @@ CheckedBmp checkBmpFile(const QString& path) {
   if (fd < 0) throw ReportError(cannotOpenMessage(path, errno), Failure::CannotRead);
   if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
     ::close(fd);
-    throw ReportError(QStringLiteral("Cannot open file %1: %2").arg(path, file.errorString()), Failure::CannotRead);
+    throw ReportError(QStringLiteral("Cannot open file %1: %2").arg(readablePath(path), file.errorString()),
+                      Failure::CannotRead);
   }
   return checkBmp(file);
 }

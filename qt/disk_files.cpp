@@ -1,17 +1,16 @@
 #include "qt/disk_files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <algorithm>
+#include <QStringList>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
 
+#include "surface/native_path.h"
 #include "surface/report_error.h"
 
 namespace cellprint {
@@ -46,7 +45,8 @@ class FileSource final : public ByteSource {
       ssize_t n = ::read(fd_, buffer, size);
       if (n >= 0) return static_cast<std::size_t>(n);
       if (errno == EINTR) continue;
-      throw ReportError(QStringLiteral("Cannot read file %1: %2").arg(path_, systemReason(errno)), Failure::CannotRead);
+      throw ReportError(QStringLiteral("Cannot read file %1: %2").arg(readablePath(path_), systemReason(errno)),
+                        Failure::CannotRead);
     }
   }
 
@@ -60,11 +60,11 @@ class FileSource final : public ByteSource {
 QString systemReason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
 QString cannotOpenMessage(const QString& path, int error) {
-  return QStringLiteral("Cannot open file %1: %2").arg(path, systemReason(error));
+  return QStringLiteral("Cannot open file %1: %2").arg(readablePath(path), systemReason(error));
 }
 
 int openForReading(const QString& path) {
-  const QByteArray native = QFile::encodeName(path);
+  const QByteArray native = nativePath(path);
   if (native.isEmpty()) {
     errno = ENOENT;
     return -1;
@@ -84,27 +84,47 @@ int openForReading(const QString& path) {
 
 bool DiskFiles::fileExists(const QString& path) {
   if (path.isEmpty()) return false;
-  const QFileInfo info(path);
-  return info.exists() && !info.isDir();
+  struct stat st {};
+  return ::stat(nativePath(path).constData(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
+
+namespace {
+
+// The entry of the folder whose name equals this one but for letter case;
+// of several, the first in name order.
+std::optional<QString> entryOfOtherCase(const QString& folder, const QString& name) {
+  DIR* dir = ::opendir(nativePath(folder).constData());
+  if (dir == nullptr) return std::nullopt;
+  std::optional<QString> found;
+  while (const dirent* entry = ::readdir(dir)) {
+    if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
+    const QString entryName = pathFromNative(entry->d_name);
+    if (entryName.compare(name, Qt::CaseInsensitive) == 0 && (!found || entryName < *found)) found = entryName;
+  }
+  ::closedir(dir);
+  return found;
+}
+
+bool nameExists(const QString& path) {
+  struct stat st {};
+  return ::stat(nativePath(path).constData(), &st) == 0;
+}
+
+}  // namespace
 
 std::optional<QString> DiskFiles::otherCaseOf(const QString& path) {
   if (path.isEmpty()) return std::nullopt;
   const bool absolute = path.startsWith(QLatin1Char('/'));
   QString found = absolute ? QStringLiteral("/") : QString();
   const QStringList parts = path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
-  for (qsizetype i = 0; i < parts.size(); ++i) {
-    const QString& part = parts[i];
+  for (const QString& part : parts) {
     const QString folder = found.isEmpty() ? QStringLiteral(".") : found;
+    const QString here = folder.endsWith(QLatin1Char('/')) ? folder + part : folder + QLatin1Char('/') + part;
     QString name = part;
-    if (!QFileInfo::exists(QDir(folder).filePath(part))) {
-      const QStringList entries =
-          QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-      const auto match = std::find_if(entries.begin(), entries.end(), [&](const QString& entry) {
-        return entry.compare(part, Qt::CaseInsensitive) == 0;
-      });
-      if (match == entries.end()) return std::nullopt;
-      name = *match;
+    if (!nameExists(here)) {
+      const std::optional<QString> other = entryOfOtherCase(folder, part);
+      if (!other) return std::nullopt;
+      name = *other;
     }
     if (!found.isEmpty() && !found.endsWith(QLatin1Char('/'))) found += QLatin1Char('/');
     found += name;

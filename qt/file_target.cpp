@@ -7,13 +7,14 @@
 
 #include "qt/paper_names.h"
 #include "qt/png_writer.h"
+#include "surface/native_path.h"
 #include "surface/report_error.h"
 
 namespace cellprint {
 namespace {
 
 [[noreturn]] void cannotWrite(const QString& path, const QString& reason) {
-  throw ReportError(QStringLiteral("Cannot write file %1: %2").arg(path, reason), Failure::Output);
+  throw ReportError(QStringLiteral("Cannot write file %1: %2").arg(readablePath(path), reason), Failure::Output);
 }
 
 }  // namespace

@@ -21,8 +21,8 @@ namespace cellprint {
 //
 // A job's files take their names only when the job ends well: a job that
 // fails or is aborted leaves earlier files of those names as they were and
-// none of its own. The PNG pages wait under hidden names until the last one
-// is done. A device the user names (/dev/stdout) is written as the job goes.
+// none of its own. The PNG pages wait, without names, until the last one is
+// done. A device the user names (/dev/stdout) is written as the job goes.
 class FileTargetPrinter : public Printer {
  public:
   enum class Kind { Pdf, Png };

@@ -4,6 +4,7 @@
 #include <QImageReader>
 
 #include "qt/bmp_check.h"
+#include "surface/native_path.h"
 #include "surface/report_error.h"
 
 namespace cellprint {
@@ -35,7 +36,7 @@ std::unique_ptr<QtBitmap> loadQtBitmap(const QString& path, bool transparent) {
     if (error.failure() != Failure::PictureNotValid) throw;
     // The refusal names the picture, and what a picture must be: the script's
     // line alone does not say which file failed when a cell names two.
-    throw ReportError(error.message() + QStringLiteral(": %1 (pictures must be BMP files)").arg(path),
+    throw ReportError(error.message() + QStringLiteral(": %1 (pictures must be BMP files)").arg(readablePath(path)),
                       Failure::PictureNotValid);
   }
 }

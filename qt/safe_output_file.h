@@ -22,10 +22,17 @@ enum class NameOrigin {
 // One output file, written whole or not at all. The content goes to a new
 // file in the folder of the file it replaces and takes that file's name only
 // at commit(): a write that fails or is dropped leaves an earlier file of that
-// name byte for byte, and nothing of its own behind. While it is being
-// written the new file has no name at all where the file system allows it,
-// so even a killed run leaves nothing; a finished one waits under a hidden
-// name (".cellprint-XXXXXX") for commit().
+// name byte for byte, and nothing of its own behind. Until commit() the new
+// file has no name at all where the file system allows it, so even a killed
+// run leaves nothing; at commit() it is linked under a hidden name
+// (".cellprint-XXXXXX") and renamed into place at once. Where a hidden name
+// is needed for longer (a file system without unnamed files), the run holds
+// a lock on the file while it lives, and a later run that writes into the
+// same folder removes the unlocked hidden files of the same user that killed
+// runs left there, once they are a minute old.
+//
+// The path is a file name as the program holds it: its bytes are those of
+// nativePath().
 //
 // A name the user gave that stands for a device, a FIFO or one of the
 // process's open files (/dev/full, /dev/stdout) is written directly: that is
@@ -41,7 +48,7 @@ class SafeOutputFile {
   bool open();
   // Where the content goes while the file is open.
   QIODevice* device() { return &file_; }
-  // The content complete and on disk under its hidden name; the file's own
+  // The content complete and on disk, still without its name; the file's own
   // name still has what it had. False when the disk refused part of it, and
   // the content is dropped.
   bool finish();
@@ -60,15 +67,18 @@ class SafeOutputFile {
 
   bool openDirectly();
   bool openReplacement(bool keepMode, unsigned mode);
+  bool nameHidden();
+  void closeFile();
   bool fail(const QString& reason);
   bool failAndDiscard(const QString& reason);
 
   QString path_;
+  QByteArray native_;  // the path's bytes
   NameOrigin origin_;
   State state_ = State::Closed;
   bool direct_ = false;
-  QString target_;         // the name the new content takes: path_, or where its links lead
-  int fd_ = -1;            // the new file, while open
+  QByteArray target_;      // the name the new content takes: path_, or where its links lead
+  int fd_ = -1;            // the new file, until it has its name
   QByteArray hiddenName_;  // its name before commit(); empty while it has none
   QFile file_;
   QString error_;

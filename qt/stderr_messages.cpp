@@ -1,9 +1,12 @@
 #include "qt/stderr_messages.h"
 
+#include "surface/native_path.h"
+
 namespace cellprint {
 
 void writeLine(std::FILE* stream, const QString& text) {
-  const QByteArray line = text.toUtf8();
+  // A file name's bytes that are no UTF-8 are shown as \xNN, never mangled.
+  const QByteArray line = readablePath(text).toUtf8();
   std::fprintf(stream, "%s\n", line.constData());
   std::fflush(stream);
 }
