@@ -6,6 +6,7 @@
 #include "engine/script_decoder.h"
 #include "engine/str_to_int.h"
 #include "qt/paper_names.h"
+#include "qt/server_exchange.h"
 #include "qt/stderr_messages.h"
 
 namespace cellprint {
@@ -52,6 +53,18 @@ QString waitSeconds(Reading& r, const QString& value) {
   return {};
 }
 
+QString serverTimeoutSeconds(Reading& r, const QString& value) {
+  bool ok = false;
+  const int seconds = value.toInt(&ok);
+  if (!ok || seconds < 1 || seconds > kLongestServerTimeoutSeconds) {
+    return QStringLiteral("--server-timeout takes a number of seconds from 1 to %1, not '%2'")
+        .arg(kLongestServerTimeoutSeconds)
+        .arg(value);
+  }
+  r.line.job.serverTimeoutSeconds = seconds;
+  return {};
+}
+
 QString pngPattern(Reading& r, const QString& value) {
   if (!value.contains(QLatin1String("%d"))) {
     return QStringLiteral("--png takes a file name pattern with %d for the page number, not '%1'").arg(value);
@@ -82,7 +95,7 @@ QString pageNumber(Reading& r, const QString& value) {
 
 // One row per option; kept as written, one screen for the whole vocabulary.
 // clang-format off
-const std::array<LongOption, 15> kLongOptions{{
+const std::array<LongOption, 16> kLongOptions{{
     {"count", false, [](Reading& r, const QString&) { r.count = true; return QString(); }},
     {"check", false, [](Reading& r, const QString&) { r.check = true; return QString(); }},
     {"json", false, [](Reading& r, const QString&) { r.line.job.json = true; return QString(); }},
@@ -98,6 +111,7 @@ const std::array<LongOption, 15> kLongOptions{{
     {"paper", true, paperName},
     {"encoding", true, encodingName},
     {"wait", true, waitSeconds},
+    {"server-timeout", true, serverTimeoutSeconds},
 }};
 // clang-format on
 
@@ -201,7 +215,7 @@ std::optional<Orientation> orientationFromValue(const QString& value) {
 QString usageLine() {
   return QStringLiteral(
       "usage: cellprint [--check | --count | --preview-png IMAGE] [--json] -f FILE [-o L|P] [-p] [--page N] [-d] "
-      "[--wait SECONDS] "
+      "[--wait SECONDS] [--server-timeout SECONDS] "
       "[--printer NAME|URI | --pdf FILE | --png PATTERN] [--dpi N] [--paper NAME] [--encoding NAME] [--verbose]");
 }
 
@@ -223,6 +237,10 @@ QString helpText() {
                            "  --preview-png IMAGE  write the preview of a page (default 1) as a PNG\n"
                            "  --wait SECONDS   with -p on a printer: follow the job until it is printed,\n"
                            "                   for at most SECONDS; -d deletes the script only then\n"
+                           "  --server-timeout SECONDS  the longest a print server or printer may stay\n"
+                           "                   silent, and the longest one request may take (1 to 3600,\n"
+                           "                   default 30); one that does not answer in time fails the\n"
+                           "                   print (exit 1), and --wait ends by SECONDS plus this\n"
                            "  --printer NAME   use this print queue instead of the system's default, or\n"
                            "  --printer URI    a network printer with no queue (ipp://HOST/..., ipps://)\n"
                            "  --pdf FILE       print to a PDF file instead of a printer\n"

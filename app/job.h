@@ -48,6 +48,9 @@ struct Job {
   QString previewImage;                    // where --preview-png writes the page image
   bool verbose = false;                    // say on standard error what the pages are laid out for
   bool json = false;                       // --count and --check answer in JSON
+  // --server-timeout: the longest a print server or printer may stay silent,
+  // and the longest one request and its reply may take.
+  int serverTimeoutSeconds = 30;
 };
 
 }  // namespace cellprint

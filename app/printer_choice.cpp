@@ -8,6 +8,9 @@
 #include "app/fallback_pdf.h"
 #include "qt/ipp_printer.h"
 #include "qt/paper_names.h"
+#include "qt/print_server_probe.h"
+#include "qt/server_exchange.h"
+#include "surface/native_path.h"
 
 namespace cellprint {
 namespace {
@@ -48,6 +51,16 @@ QString unknownPrinter(const QString& name) {
   return QStringLiteral("unknown printer '%1'; printers here: %2").arg(name, here.join(QStringLiteral(", ")));
 }
 
+// Qt asks the print server on libcups' own connection, which no limit of
+// ours reaches; the server has just answered our probe, so it should answer
+// Qt too. Should it freeze in between, the run ends all the same, with the
+// message the probe would have given, once the limit has passed by a margin.
+void lastResortFor(ServerExchange& qtCalls, const QString& printer) {
+  qtCalls.setLastWords(QStringLiteral("cellprint: %1 does not answer (print server %2: no reply in %3 s)")
+                           .arg(printer, printServerName())
+                           .arg(serverTimeout()));
+}
+
 QString orientationWord(Orientation orientation) {
   return orientation == Orientation::Landscape ? QStringLiteral("landscape") : QStringLiteral("portrait");
 }
@@ -78,7 +91,7 @@ const QString& PrinterChoice::fallbackPdf() const {
 }
 
 void PrinterChoice::aimAt(const ScriptSource& script) {
-  if (cups_) cups_->setJobTitle(QFileInfo(script.path).fileName());
+  if (cups_) cups_->setJobTitle(readablePath(QFileInfo(script.path).fileName()));
   if (fallback_) files_->setPath(fallbackPdfPath(script.path));
 }
 
@@ -107,6 +120,7 @@ QString PrinterChoice::describe() const {
 }
 
 std::variant<PrinterChoice, PrinterRefusal> choosePrinter(const Job& job) {
+  setServerTimeout(job.serverTimeoutSeconds);
   const PrinterRequest& request = job.printer;
   switch (request.kind) {
     case PrinterRequest::Kind::PdfFile:
@@ -115,21 +129,38 @@ std::variant<PrinterChoice, PrinterRefusal> choosePrinter(const Job& job) {
       return PrinterChoice(fileTarget(FileTargetPrinter::Kind::Png, request.target, request));
     case PrinterRequest::Kind::Queue:
       if (CupsDestination::isAddress(request.target)) {
-        if (auto printer = IppPrinter::at(request.target)) return onPrinter(std::move(printer), request);
-        return PrinterRefusal{QStringLiteral("printer '%1' cannot be reached: %2")
-                                  .arg(request.target, QString::fromUtf8(cupsLastErrorString())),
-                              ExitStatus::ReportFailed};
+        QString trouble;
+        if (auto printer = IppPrinter::at(request.target, &trouble)) return onPrinter(std::move(printer), request);
+        return PrinterRefusal{trouble, ExitStatus::ReportFailed};
       }
-      if (auto queue = CupsQueuePrinter::named(request.target)) return onPrinter(std::move(queue), request);
-      if (!CupsQueuePrinter::printServerAnswers()) {
-        return PrinterRefusal{
-            QStringLiteral("printer '%1' cannot be reached: no print server answers").arg(request.target),
-            ExitStatus::ReportFailed};
+      {
+        // A print server that does not answer is told apart from one that
+        // does not know the queue.
+        const QString printer = QStringLiteral("printer '%1'").arg(request.target);
+        const ServerProbe probe = probePrintServer(request.target);
+        if (probe.outcome != ServerProbe::Outcome::Answered) {
+          return PrinterRefusal{unansweredProbe(printer, probe), ExitStatus::ReportFailed};
+        }
+        ServerExchange qtCalls(nullptr);
+        lastResortFor(qtCalls, printer);
+        if (auto queue = CupsQueuePrinter::named(request.target)) return onPrinter(std::move(queue), request);
+        return PrinterRefusal{unknownPrinter(request.target), ExitStatus::BadCommandLine};
       }
-      return PrinterRefusal{unknownPrinter(request.target), ExitStatus::BadCommandLine};
     case PrinterRequest::Kind::SystemDefault: break;
   }
-  if (auto queue = CupsQueuePrinter::systemDefault()) return onPrinter(std::move(queue), request);
+  // The PDF beside the script is for a system with no printer at all: no
+  // print server, or one without a default destination; a server that does
+  // not answer is a failure.
+  const QString printer = QStringLiteral("the default printer");
+  const ServerProbe probe = probePrintServer(QString());
+  if (probe.outcome != ServerProbe::Outcome::Answered && probe.outcome != ServerProbe::Outcome::NoServer) {
+    return PrinterRefusal{unansweredProbe(printer, probe), ExitStatus::ReportFailed};
+  }
+  if (probe.outcome == ServerProbe::Outcome::Answered) {
+    ServerExchange qtCalls(nullptr);
+    lastResortFor(qtCalls, printer);
+    if (auto queue = CupsQueuePrinter::systemDefault()) return onPrinter(std::move(queue), request);
+  }
   return PrinterChoice(fileTarget(FileTargetPrinter::Kind::Pdf, fallbackPdfPath(job.script.path), request),
                        /*fallback=*/true);
 }

@@ -50,11 +50,13 @@ struct PrinterRefusal {
 
 // The printer the job asks for: its file target, its named queue or IPP
 // printer, or the system's default destination with the PDF beside the
-// script when there is none. A named queue that the print system does not
-// know is refused with BadCommandLine and the names of the queues there are;
-// one that no print server answers for, or an IPP printer that does not
-// answer, with ReportFailed; a paper or resolution a printer does not offer
-// with BadCommandLine.
+// script when there is none (no print server, or no default destination).
+// Sets the limit on exchanges with print servers from the job. A named queue
+// that the print system does not know is refused with BadCommandLine and the
+// names of the queues there are; one that no print server answers for in
+// time (or at all), or an IPP printer that does not answer, with
+// ReportFailed, as is a default destination on a print server that does not
+// answer; a paper or resolution a printer does not offer with BadCommandLine.
 std::variant<PrinterChoice, PrinterRefusal> choosePrinter(const Job& job);
 
 }  // namespace cellprint

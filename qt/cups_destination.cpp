@@ -7,9 +7,6 @@
 namespace cellprint {
 namespace {
 
-// How long a printer reached by its address may take to answer a connection.
-constexpr int kConnectMs = 30000;
-
 // A resolution in pixels per inch; the vertical one, which page flow and
 // font sizes are measured with, where the two differ.
 std::optional<int> dotsPerInch(ipp_attribute_t* attribute, int element) {
@@ -31,21 +28,47 @@ QPageSize pageSizeOf(const cups_size_t& size) {
 
 std::shared_ptr<CupsDestination> CupsDestination::queue(const QString& name) {
   std::shared_ptr<CupsDestination> destination(new CupsDestination(name, false));
+  destination->http_ = destination->connect();
+  if (destination->http_ == nullptr) return destination;
   const QByteArray utf8 = name.toUtf8();
-  destination->dest_ = cupsGetNamedDest(CUPS_HTTP_DEFAULT, utf8.constData(), nullptr);
+  {
+    ServerExchange exchange(destination->http_);
+    destination->dest_ = cupsGetNamedDest(destination->http_, utf8.constData(), nullptr);
+  }
   destination->describe();
   return destination;
 }
 
-std::shared_ptr<CupsDestination> CupsDestination::atAddress(const QString& uri) {
+std::shared_ptr<CupsDestination> CupsDestination::atAddress(const QString& uri, QString* trouble) {
   std::shared_ptr<CupsDestination> destination(new CupsDestination(uri, true));
+  const auto refuse = [&](const QString& message) -> std::shared_ptr<CupsDestination> {
+    if (trouble != nullptr) *trouble = message;
+    return nullptr;
+  };
   const QByteArray utf8 = uri.toUtf8();
   destination->dest_ = cupsGetDestWithURI(nullptr, utf8.constData());
-  if (destination->dest_ == nullptr) return nullptr;
+  if (destination->dest_ == nullptr) {
+    return refuse(QStringLiteral("printer '%1' cannot be reached: not a printer's address").arg(uri));
+  }
   destination->http_ = destination->connect();
-  if (destination->http_ == nullptr) return nullptr;
-  destination->describe();
-  if (!destination->described()) return nullptr;
+  if (destination->http_ == nullptr) {
+    const char* reason = cupsLastErrorString();
+    return refuse(QStringLiteral("printer '%1' cannot be reached: %2")
+                      .arg(uri, reason != nullptr && *reason != '\0' ? QString::fromUtf8(reason)
+                                                                     : QStringLiteral("no connection")));
+  }
+  QString failure;
+  switch (destination->describe(&failure)) {
+    case ServerExchange::Cut::Silent:
+      return refuse(QStringLiteral("printer '%1' does not answer (%2)").arg(uri, failure));
+    case ServerExchange::Cut::TooLarge:
+      return refuse(
+          QStringLiteral("printer '%1' sent a reply larger than %2 MiB").arg(uri).arg(kLargestReplyBytes >> 20));
+    case ServerExchange::Cut::Stopped:
+      return refuse(QStringLiteral("printer '%1' was not asked to the end: %2").arg(uri, failure));
+    case ServerExchange::Cut::None: break;
+  }
+  if (!destination->described()) return refuse(QStringLiteral("printer '%1' cannot be reached: %2").arg(uri, failure));
   return destination;
 }
 
@@ -68,10 +91,16 @@ CupsDestination::~CupsDestination() {
   if (http_ != nullptr) httpClose(http_);
 }
 
-void CupsDestination::describe() {
-  if (dest_ == nullptr) return;
-  info_ = cupsCopyDestInfo(http_, dest_);
-  if (info_ == nullptr) return;
+ServerExchange::Cut CupsDestination::describe(QString* failure) {
+  if (dest_ == nullptr || http_ == nullptr) return ServerExchange::Cut::None;
+  {
+    ServerExchange exchange(http_);
+    info_ = cupsCopyDestInfo(http_, dest_);
+    if (info_ == nullptr) {
+      if (failure != nullptr) *failure = failureInWords(exchange, QStringLiteral("it did not describe itself"));
+      return exchange.cut();
+    }
+  }
   if (ipp_attribute_t* fallback = cupsFindDestDefault(http_, dest_, info_, "printer-resolution")) {
     defaultResolution_ = dotsPerInch(fallback, 0);
   }
@@ -81,6 +110,7 @@ void CupsDestination::describe() {
       if (dpi && !resolutions_.contains(*dpi)) resolutions_.append(*dpi);
     }
   }
+  return ServerExchange::Cut::None;
 }
 
 QString CupsDestination::jobPrefix() const { return dest_ != nullptr ? QString::fromUtf8(dest_->name) : name_; }
@@ -120,12 +150,15 @@ QList<QPageSize> CupsDestination::papers() const {
   return papers;
 }
 
-http_t* CupsDestination::connect() const {
-  if (address_) {
-    return cupsConnectDest(dest_, CUPS_DEST_FLAGS_DEVICE, kConnectMs, nullptr, nullptr, 0, nullptr, nullptr);
-  }
-  return httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, kConnectMs, nullptr);
+http_t* CupsDestination::connect(std::optional<ServerExchange::TimePoint> notAfter) const {
+  if (!address_) return connectToPrintServer(notAfter);
+  http_t* http =
+      cupsConnectDest(dest_, CUPS_DEST_FLAGS_DEVICE, connectMs(notAfter), nullptr, nullptr, 0, nullptr, nullptr);
+  putLimitsOn(http);
+  return http;
 }
+
+QString CupsDestination::server() const { return address_ ? QString() : printServerName(); }
 
 QByteArray CupsDestination::printerUri() const {
   if (dest_ == nullptr) return {};

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "qt/printable_area.h"
+#include "qt/server_exchange.h"
 
 struct cups_dest_s;
 struct _cups_dinfo_s;
@@ -27,10 +28,11 @@ struct DestinationMedia {
 // itself answers nothing.
 class CupsDestination {
  public:
-  // A queue of the print server CUPS is set to use.
+  // A queue of the print server CUPS is set to use, asked on a connection of its own.
   static std::shared_ptr<CupsDestination> queue(const QString& name);
-  // A printer at ipp:// or ipps://, asked directly; nothing when it does not answer.
-  static std::shared_ptr<CupsDestination> atAddress(const QString& uri);
+  // A printer at ipp:// or ipps://, asked directly; nothing when it does not
+  // answer, with why in trouble (a message naming the printer).
+  static std::shared_ptr<CupsDestination> atAddress(const QString& uri, QString* trouble = nullptr);
   // Whether a printer name is an IPP address rather than a queue name.
   static bool isAddress(const QString& name);
   // Closes the connection to the print server that lookups of printers
@@ -60,8 +62,12 @@ class CupsDestination {
   QList<QPageSize> papers() const;
 
   // A new connection to whoever takes this destination's jobs (the print
-  // server, or the printer itself); null with the reason in cupsLastError.
-  _http_s* connect() const;
+  // server, or the printer itself), made within the limit (or by notAfter)
+  // and with the limits on it; null with the reason in cupsLastError.
+  _http_s* connect(std::optional<ServerExchange::TimePoint> notAfter = std::nullopt) const;
+  // Who answers for it in messages: the print server of a queue; empty for a
+  // printer reached by its address, which answers for itself.
+  QString server() const;
   cups_dest_s* dest() const { return dest_; }
   _cups_dinfo_s* info() const { return info_; }
   // The URI requests about this destination's jobs name, and the path they go to.
@@ -70,7 +76,8 @@ class CupsDestination {
 
  private:
   CupsDestination(QString name, bool address);
-  void describe();
+  // Asks for the description within an exchange; the exchange's cut, if any.
+  ServerExchange::Cut describe(QString* failure = nullptr);
 
   QString name_;
   bool address_ = false;

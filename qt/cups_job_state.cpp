@@ -2,6 +2,8 @@
 
 #include <cups/cups.h>
 
+#include <cstring>
+
 namespace cellprint {
 namespace {
 
@@ -26,13 +28,14 @@ QString joinedStrings(ipp_attribute_t* attribute) {
 }
 
 // Asks the job's printer whether it is stopped, and why.
-QString whyPrinterStopped(http_t* http, const CupsJobTicket& job) {
+QString whyPrinterStopped(http_t* http, const CupsJobTicket& job, std::optional<ServerExchange::TimePoint> notAfter) {
   ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
   ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
                job.destination->printerUri().constData());
   static const char* const kWanted[] = {"printer-state", "printer-state-reasons", "printer-state-message"};
   ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 3, nullptr, kWanted);
-  ipp_t* response = cupsDoRequest(http, request, job.destination->resource().constData());
+  const ServerReply reply = askServer(http, request, job.destination->resource().constData(), notAfter);
+  ipp_t* response = reply.response;
   QString why;
   ipp_attribute_t* state = response != nullptr ? ippFindAttribute(response, "printer-state", IPP_TAG_ENUM) : nullptr;
   if (state != nullptr && ippGetInteger(state, 0) == IPP_PSTATE_STOPPED) {
@@ -40,7 +43,6 @@ QString whyPrinterStopped(http_t* http, const CupsJobTicket& job) {
     if (why.isEmpty()) why = joinedStrings(ippFindAttribute(response, "printer-state-reasons", IPP_TAG_KEYWORD));
     if (why.isEmpty()) why = QStringLiteral("stopped");
   }
-  ippDelete(response);
   return why;
 }
 
@@ -65,9 +67,15 @@ QString CupsJobState::why() const {
   return reasons.isEmpty() ? QStringLiteral("none") : reasons;
 }
 
-CupsJobAnswer askJobState(const CupsJobTicket& job) {
-  http_t* http = job.destination->connect();
-  if (http == nullptr) return {std::nullopt, QString::fromUtf8(cupsLastErrorString())};
+CupsJobAnswer askJobState(const CupsJobTicket& job, std::optional<ServerExchange::TimePoint> notAfter) {
+  http_t* http = job.destination->connect(notAfter);
+  if (http == nullptr) {
+    const char* reason = cupsLastErrorString();
+    return {std::nullopt, QStringLiteral("no connection (%1)")
+                              .arg(reason != nullptr && *reason != '\0' && std::strcmp(reason, "successful-ok") != 0
+                                       ? QString::fromUtf8(reason)
+                                       : QStringLiteral("refused or timed out"))};
+  }
   ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
   ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
                job.destination->printerUri().constData());
@@ -75,11 +83,18 @@ CupsJobAnswer askJobState(const CupsJobTicket& job) {
   ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
   static const char* const kWanted[] = {"job-state", "job-state-reasons", "job-printer-state-message"};
   ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 3, nullptr, kWanted);
-  ipp_t* response = cupsDoRequest(http, request, job.destination->resource().constData());
+  const ServerReply reply = askServer(http, request, job.destination->resource().constData(), notAfter);
+  ipp_t* response = reply.response;
   CupsJobAnswer answer;
   ipp_attribute_t* state = response != nullptr ? ippFindAttribute(response, "job-state", IPP_TAG_ENUM) : nullptr;
-  if (cupsLastError() > IPP_STATUS_OK_CONFLICTING || state == nullptr) {
-    answer.failure = QString::fromUtf8(cupsLastErrorString());
+  const ipp_status_t status = response != nullptr ? ippGetStatusCode(response) : IPP_STATUS_ERROR_INTERNAL;
+  if (response == nullptr) {
+    answer.failure = reply.failure;
+  } else if (status > IPP_STATUS_OK_CONFLICTING || state == nullptr) {
+    ipp_attribute_t* message = ippFindAttribute(response, "status-message", IPP_TAG_TEXT);
+    answer.failure = message != nullptr ? QString::fromUtf8(ippGetString(message, 0, nullptr))
+                                        : QString::fromUtf8(ippErrorString(status));
+    if (status <= IPP_STATUS_OK_CONFLICTING) answer.failure = QStringLiteral("a reply without the job's state");
   } else {
     CupsJobState found;
     found.phase = phaseOf(ippGetInteger(state, 0));
@@ -87,10 +102,21 @@ CupsJobAnswer askJobState(const CupsJobTicket& job) {
     found.printerMessage = joinedStrings(ippFindAttribute(response, "job-printer-state-message", IPP_TAG_TEXT));
     answer.state = found;
   }
-  ippDelete(response);
-  if (answer.state && !answer.state->ended()) answer.state->printerStopped = whyPrinterStopped(http, job);
+  if (answer.state && !answer.state->ended()) answer.state->printerStopped = whyPrinterStopped(http, job, notAfter);
   httpClose(http);
   return answer;
+}
+
+bool cancelJob(const CupsJobTicket& job) {
+  http_t* http = job.destination->connect();
+  if (http == nullptr) return false;
+  ipp_status_t status = IPP_STATUS_ERROR_INTERNAL;
+  {
+    ServerExchange exchange(http, ServerExchange::Kind::Withdraw);
+    status = cupsCancelDestJob(http, job.destination->dest(), job.id);
+  }
+  httpClose(http);
+  return status <= IPP_STATUS_OK_CONFLICTING;
 }
 
 }  // namespace cellprint

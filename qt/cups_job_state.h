@@ -27,10 +27,16 @@ struct CupsJobState {
 // The answer to one question about a job: its state, or why there was none.
 struct CupsJobAnswer {
   std::optional<CupsJobState> state;
-  QString failure;  // set when the print system gave no state
+  QString failure;  // set when the print system gave no state, in words
 };
 
-// Asks the job's destination where the job stands.
-CupsJobAnswer askJobState(const CupsJobTicket& job);
+// Asks the job's destination where the job stands, within the limit on
+// exchanges with a print server, and by notAfter when one is given.
+CupsJobAnswer askJobState(const CupsJobTicket& job, std::optional<ServerExchange::TimePoint> notAfter = std::nullopt);
+
+// Cancels the job on its destination, also after a stop request (withdrawing
+// the job is what a stop asks for); within the limit. Whether the print
+// system took the cancel.
+bool cancelJob(const CupsJobTicket& job);
 
 }  // namespace cellprint

@@ -5,9 +5,14 @@
 #include <QElapsedTimer>
 #include <algorithm>
 #include <chrono>
+#include <cstring>
+#include <optional>
 #include <thread>
 
+#include "qt/cups_job_state.h"
+#include "qt/server_exchange.h"
 #include "surface/report_error.h"
+#include "surface/stop_request.h"
 
 namespace cellprint {
 namespace {
@@ -23,7 +28,7 @@ constexpr int kLongestRetryPauseMs = 3000;
 // fails from the first write the print system does not take.
 class CupsJobUpload::Document final : public QIODevice {
  public:
-  explicit Document(http_t* http) : http_(http) { open(QIODevice::WriteOnly); }
+  Document(http_t* http, QString printer) : http_(http), printer_(std::move(printer)) { open(QIODevice::WriteOnly); }
   bool isSequential() const override { return true; }
   bool failed() const { return failed_; }
   // The request is gone: later writes fail instead of reaching a closed connection.
@@ -36,9 +41,16 @@ class CupsJobUpload::Document final : public QIODevice {
   qint64 readData(char*, qint64) override { return -1; }
   qint64 writeData(const char* data, qint64 size) override {
     if (failed_) return -1;
+    // Each write is an exchange of its own: a printer that stops taking the
+    // document holds the print no longer than the limit.
+    ServerExchange exchange(http_);
     if (cupsWriteRequestData(http_, data, static_cast<size_t>(size)) != HTTP_STATUS_CONTINUE) {
       failed_ = true;
-      setErrorString(QString::fromUtf8(cupsLastErrorString()));
+      if (exchange.cut() == ServerExchange::Cut::Silent) {
+        setErrorString(QStringLiteral("printer '%1' does not answer (%2)").arg(printer_, exchange.why()));
+      } else {
+        setErrorString(failureInWords(exchange, QStringLiteral("the connection was closed")));
+      }
       return -1;
     }
     return size;
@@ -46,6 +58,7 @@ class CupsJobUpload::Document final : public QIODevice {
 
  private:
   http_t* http_;
+  QString printer_;
   bool failed_ = false;
 };
 
@@ -60,15 +73,30 @@ CupsJobUpload::CupsJobUpload(std::shared_ptr<CupsDestination> destination, const
   const QByteArray titleUtf8 = title.toUtf8();
   CupsDestination::releaseSharedConnection();
   createJob(titleUtf8, list);
+  ServerExchange exchange(http_);
   if (cupsStartDestDocument(http_, destination_->dest(), destination_->info(), id_, titleUtf8.constData(),
                             CUPS_FORMAT_PDF, 0, nullptr, 1) != HTTP_STATUS_CONTINUE) {
-    const QString reason = QString::fromUtf8(cupsLastErrorString());
+    const QString message = failedWith(exchange);
     cancel();
-    throw ReportError(QStringLiteral("Printer '%1' did not take the print job: %2").arg(destination_->name(), reason),
-                      Failure::Output);
+    throw ReportError(message, Failure::Output);
   }
   open_ = true;
-  document_ = std::make_unique<Document>(http_);
+  document_ = std::make_unique<Document>(http_, destination_->name());
+}
+
+QString CupsJobUpload::failedWith(const ServerExchange& exchange) const {
+  const QString reason = failureInWords(exchange, QStringLiteral("no reason given"));
+  switch (exchange.cut()) {
+    case ServerExchange::Cut::Silent: return doesNotAnswer(reason);
+    case ServerExchange::Cut::TooLarge: return QStringLiteral("printer '%1' sent %2").arg(destination_->name(), reason);
+    default: return QStringLiteral("Printer '%1' did not take the print job: %2").arg(destination_->name(), reason);
+  }
+}
+
+QString CupsJobUpload::doesNotAnswer(const QString& why) const {
+  const QString server = destination_->server();
+  return QStringLiteral("printer '%1' does not answer (%2)")
+      .arg(destination_->name(), server.isEmpty() ? why : QStringLiteral("print server %1: %2").arg(server, why));
 }
 
 CupsJobUpload::~CupsJobUpload() {
@@ -84,18 +112,30 @@ void CupsJobUpload::createJob(const QByteArray& title, std::vector<cups_option_t
   int pauseMs = kFirstRetryPauseMs;
   for (;;) {
     http_ = destination_->connect();
-    if (http_ != nullptr &&
-        cupsCreateDestJob(http_, destination_->dest(), destination_->info(), &id_, title.constData(),
-                          static_cast<int>(options.size()), options.data()) <= IPP_STATUS_OK_CONFLICTING &&
-        id_ > 0) {
-      return;
+    std::optional<ServerExchange> exchange;
+    if (http_ != nullptr) {
+      exchange.emplace(http_);
+      if (cupsCreateDestJob(http_, destination_->dest(), destination_->info(), &id_, title.constData(),
+                            static_cast<int>(options.size()), options.data()) <= IPP_STATUS_OK_CONFLICTING &&
+          id_ > 0) {
+        return;
+      }
+      // A server that does not answer in time, or answers too much, is not busy.
+      if (exchange->cut() != ServerExchange::Cut::None) {
+        const QString message = failedWith(*exchange);
+        exchange.reset();
+        httpClose(http_);
+        http_ = nullptr;
+        throw ReportError(message, Failure::Output);
+      }
     }
     const ipp_status_t status = cupsLastError();
     const bool busy = http_ == nullptr || status == IPP_STATUS_ERROR_INTERNAL ||
                       status == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE || status == IPP_STATUS_ERROR_BUSY;
-    if (!busy || clock.elapsed() > kCreateRetryMs) {
+    if (!busy || clock.elapsed() > kCreateRetryMs || stopRequested()) {
       refused(http_ == nullptr ? QStringLiteral("cannot be reached") : QStringLiteral("did not take the print job"));
     }
+    exchange.reset();
     httpClose(http_);
     http_ = nullptr;
     std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs));
@@ -104,7 +144,10 @@ void CupsJobUpload::createJob(const QByteArray& title, std::vector<cups_option_t
 }
 
 void CupsJobUpload::refused(const QString& what) {
-  const QString reason = QString::fromUtf8(cupsLastErrorString());
+  const char* said = cupsLastErrorString();
+  const QString reason = said != nullptr && *said != '\0' && std::strcmp(said, "successful-ok") != 0
+                             ? QString::fromUtf8(said)
+                             : QStringLiteral("no reason given");
   if (http_ != nullptr) {
     httpClose(http_);
     http_ = nullptr;
@@ -118,13 +161,27 @@ void CupsJobUpload::finish() {
   if (!open_) return;
   const bool written = !document_->failed();
   const QString writeError = document_->errorString();
-  const ipp_status_t status = cupsFinishDestDocument(http_, destination_->dest(), destination_->info());
-  open_ = false;
-  if (!written || status > IPP_STATUS_OK_CONFLICTING) {
-    const QString reason = written ? QString::fromUtf8(cupsLastErrorString()) : writeError;
+  if (!written) {
+    open_ = false;
     cancel();
-    throw ReportError(QStringLiteral("Printer '%1' did not take the print job: %2").arg(destination_->name(), reason),
-                      Failure::Output);
+    const bool whole = writeError.startsWith(QLatin1String("printer '"));
+    throw ReportError(
+        whole ? writeError
+              : QStringLiteral("Printer '%1' did not take the print job: %2").arg(destination_->name(), writeError),
+        Failure::Output);
+  }
+  QString message;
+  {
+    ServerExchange exchange(http_);
+    const ipp_status_t status = cupsFinishDestDocument(http_, destination_->dest(), destination_->info());
+    if (status > IPP_STATUS_OK_CONFLICTING || exchange.cut() != ServerExchange::Cut::None) {
+      message = failedWith(exchange);
+    }
+  }
+  open_ = false;
+  if (!message.isEmpty()) {
+    cancel();
+    throw ReportError(message, Failure::Output);
   }
 }
 
@@ -138,10 +195,7 @@ void CupsJobUpload::cancel() {
     http_ = nullptr;
   }
   if (id_ <= 0) return;
-  if (http_t* http = destination_->connect()) {
-    cupsCancelDestJob(http, destination_->dest(), id_);
-    httpClose(http);
-  }
+  cancelJob(ticket());
 }
 
 }  // namespace cellprint

@@ -51,6 +51,9 @@ class CupsJobUpload {
 
   void createJob(const QByteArray& title, std::vector<cups_option_s>& options);
   [[noreturn]] void refused(const QString& what);
+  // The message for a request the destination did not carry out.
+  QString failedWith(const ServerExchange& exchange) const;
+  QString doesNotAnswer(const QString& why) const;
 
   std::shared_ptr<CupsDestination> destination_;
   _http_s* http_ = nullptr;

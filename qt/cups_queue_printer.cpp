@@ -29,13 +29,6 @@ std::unique_ptr<CupsQueuePrinter> CupsQueuePrinter::named(const QString& name) {
   return std::make_unique<CupsQueuePrinter>(info);
 }
 
-bool CupsQueuePrinter::printServerAnswers() {
-  http_t* server = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 5000, nullptr);
-  if (server == nullptr) return false;
-  httpClose(server);
-  return true;
-}
-
 CupsQueuePrinter::CupsQueuePrinter(const QPrinterInfo& info)
     : CupsPrinter(nullptr), printer_(info, QPrinter::HighResolution) {
   // Qt starts every printer on its own default paper; the destination's is the one loaded.

@@ -25,8 +25,6 @@ class CupsQueuePrinter : public CupsPrinter {
   static std::unique_ptr<CupsQueuePrinter> systemDefault();
   // The named destination, or nothing when the print system does not know it.
   static std::unique_ptr<CupsQueuePrinter> named(const QString& name);
-  // Whether the print server CUPS is set to use answers at all.
-  static bool printServerAnswers();
 
   explicit CupsQueuePrinter(const QPrinterInfo& info);
 

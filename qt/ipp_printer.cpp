@@ -12,8 +12,8 @@ const QPageSize kUsualPaper(QPageSize::A4);
 
 }  // namespace
 
-std::unique_ptr<IppPrinter> IppPrinter::at(const QString& uri) {
-  auto destination = CupsDestination::atAddress(uri);
+std::unique_ptr<IppPrinter> IppPrinter::at(const QString& uri, QString* trouble) {
+  auto destination = CupsDestination::atAddress(uri, trouble);
   if (!destination) return nullptr;
   return std::make_unique<IppPrinter>(std::move(destination));
 }

@@ -13,8 +13,9 @@ namespace cellprint {
 // keeps on it, and its default resolution (or the one chosen with --dpi).
 class IppPrinter : public CupsPrinter {
  public:
-  // The printer at the address, or nothing when it does not answer.
-  static std::unique_ptr<IppPrinter> at(const QString& uri);
+  // The printer at the address, or nothing when it does not answer, with
+  // why in trouble (a message that names the printer).
+  static std::unique_ptr<IppPrinter> at(const QString& uri, QString* trouble = nullptr);
 
   explicit IppPrinter(std::shared_ptr<CupsDestination> destination);
 

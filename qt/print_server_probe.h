@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+
+namespace cellprint {
+
+// What the print server CUPS is set to use says when it is asked about a
+// queue, or about its default destination, on a connection of ours that is
+// bounded like every exchange: whether it answers at all, before Qt (which
+// asks on libcups' own connection, without a limit) is asked about it.
+struct ServerProbe {
+  enum class Outcome {
+    Answered,  // it answered, whether or not it knows the queue
+    NoServer,  // nothing takes the connection: there is no print server here
+    Silent,    // connected, but no reply within the limit
+    TooLarge,  // a reply past the largest taken
+    Failed,    // the connection failed or the run was asked to stop
+  };
+  Outcome outcome = Outcome::NoServer;
+  QString detail;  // why, in words ("no reply in 30 s")
+};
+
+// queue: a queue's name (an instance after '/' is left out); empty asks for the default destination.
+ServerProbe probePrintServer(const QString& queue);
+
+// The message for a probe that was not answered, about "printer 'Q'" or
+// "the default printer": "printer 'Q' does not answer (print server
+// /run/cups/cups.sock: no reply in 30 s)".
+QString unansweredProbe(const QString& printer, const ServerProbe& probe);
+
+}  // namespace cellprint

@@ -1,0 +1,109 @@
+#!/usr/bin/env bash
+# cellprint against IPP printers on 127.0.0.1 that misbehave (silent, dripping
+# a byte every 2 s, an endless reply): with --server-timeout 3 every run ends
+# within the limit plus a few seconds, with exit 1 and a message that names
+# the printer; the endless reply is refused without the memory growing.
+#   misbehaving_servers.sh CELLPRINT SERVER
+set -u
+cellprint=$(realpath "$1")
+server=$(realpath "$2")
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/../lib/test_helpers.sh"
+work=$(mktemp -d)
+server_pid=""
+cleanup() {
+  [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null && wait "$server_pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+cd "$work" || exit 1
+printf 'BeginReport\r\nFramedText one line\r\nEndReport\r\n' >d.txt
+like() { [[ $1 == $2 ]]; }  # like TEXT GLOB
+
+# start_server MODE: the server in the background; sets server_pid and port.
+start_server() {
+  "$server" "$1" >port.txt 2>server.err &
+  server_pid=$!
+  wait_for 5 test -s port.txt || return 1
+  port=$(head -n 1 port.txt)
+}
+stop_server() {
+  kill "$server_pid" 2>/dev/null
+  wait "$server_pid" 2>/dev/null
+  server_pid=""
+}
+
+# run ARGS...: cellprint, ended after 60 s at most; $status, $err, $took (s)
+# and $peak_kb (the largest resident size, from /usr/bin/time).
+run() {
+  local start=$SECONDS
+  /usr/bin/time -f '%M' -o rss.txt timeout 60 "$cellprint" "$@" >out.txt 2>err.txt
+  status=$? err=$(cat err.txt) took=$((SECONDS - start))
+  peak_kb=$(tail -n 1 rss.txt)
+}
+
+# The largest resident size of a run that touches no printer, for the endless reply's bound.
+run -f d.txt --pdf baseline.pdf
+baseline_kb=$peak_kb
+
+# against MODE EXPECTED-GLOB: a print to the printer of that mode.
+against() {
+  start_server "$1" || { echo "  the $1 server did not start"; return 1; }
+  local address="ipp://127.0.0.1:$port/ipp/print"
+  run -f d.txt -p --server-timeout 3 --printer "$address"
+  stop_server
+  echo "  ($1: exit $status after $took s, peak $peak_kb kB against $baseline_kb kB: $err)"
+  check "exit status 1 (was $status)" [ "$status" = 1 ] || return 1
+  check "ended within the limit and a few seconds (took $took s)" [ "$took" -le 9 ] || return 1
+  check "the message (was '$err')" like "$err" "${2//ADDRESS/$address}" || return 1
+  check "no fallback PDF" [ ! -e d.pdf ] || return 1
+  check "the script is kept" [ -e d.txt ]
+}
+
+a_silent_printer() { against silent "cellprint: printer 'ADDRESS' does not answer (no reply in 3 s)"; }
+a_dripping_printer() { against drip "cellprint: printer 'ADDRESS' does not answer (no reply in 3 s)"; }
+an_endless_reply() {
+  against endless "cellprint: printer 'ADDRESS' sent a reply larger than 8 MiB" || return 1
+  check "memory stays near a print to a file ($peak_kb kB against $baseline_kb kB)" \
+    [ "$peak_kb" -le $((baseline_kb + 80 * 1024)) ]
+}
+
+# SIGTERM while the printer keeps cellprint waiting (a caller's timeout)
+# ends the run at once, as a stop: exit 143, the script kept with -d.
+sigterm_while_a_printer_is_silent() {
+  local mode
+  for mode in silent drip; do
+    start_server "$mode" || { echo "  the $mode server did not start"; return 1; }
+    local start=$SECONDS
+    "$cellprint" -f d.txt -p -d --printer "ipp://127.0.0.1:$port/ipp/print" 2>err.txt &
+    local pid=$!
+    sleep 1
+    kill -TERM "$pid"
+    wait_for 10 process_ended "$pid"
+    kill -KILL "$pid" 2>/dev/null
+    wait "$pid"
+    status=$? err=$(cat err.txt)
+    stop_server
+    check "$mode: exit status 143 (was $status)" [ "$status" = 143 ] || return 1
+    check "$mode: ended soon after the signal (took $((SECONDS - start)) s)" [ $((SECONDS - start)) -le 4 ] || return 1
+    check "$mode: the message (was '$err')" like "$err" "d.txt: the print was stopped by SIGTERM; *script kept" || return 1
+    check "$mode: the script is kept" [ -e d.txt ] || return 1
+  done
+}
+
+# A bad value is a command-line mistake.
+a_bad_server_timeout() {
+  local value
+  for value in 0 3601 x 2.5; do
+    run -f d.txt -p --server-timeout "$value" --printer ipp://127.0.0.1:9/ipp/print
+    check "--server-timeout $value: exit 2 (was $status)" [ "$status" = 2 ] || return 1
+    check "--server-timeout $value: says so (was '$err')" like "$err" "cellprint: --server-timeout takes *" || return 1
+  done
+}
+
+run_case a_silent_printer
+run_case a_dripping_printer
+run_case an_endless_reply
+run_case sigterm_while_a_printer_is_silent
+run_case a_bad_server_timeout
+summary
