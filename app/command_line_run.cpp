@@ -9,12 +9,14 @@
 #include "app/headless_start_up.h"
 #include "app/preview_png_run.h"
 #include "app/printer_choice.h"
+#include "app/stop_signals.h"
 #include "app/window_run.h"
 #include "passes/count_pages_pass.h"
 #include "qt/disk_files.h"
 #include "qt/qt_bitmap.h"
 #include "qt/stderr_messages.h"
 #include "surface/report_error.h"
+#include "surface/stop_request.h"
 
 namespace cellprint {
 namespace {
@@ -79,7 +81,14 @@ ExitStatus runWithoutWindows(int& argc, char** argv, const CommandLine& line) {
   };
   const bool platformLater = job.kind == JobKind::Count || job.kind == JobKind::PreviewPng;
   if (!platformLater || !job.printer.toFiles()) startPlatform();
+  // A print is stopped by SIGTERM, SIGINT and SIGHUP from here on, also while
+  // its printer is asked for; the other runs end at once on them.
+  if (job.kind == JobKind::Print) catchStopSignals();
   auto chosen = choosePrinter(job);
+  if (stopRequested()) {
+    writeLine(stderr, stoppedMessage(job.script.path, stopSignal()));
+    return stoppedBy(stopSignal());
+  }
   if (const auto* refusal = std::get_if<PrinterRefusal>(&chosen)) return refusePrinter(*refusal);
   PrinterChoice& choice = std::get<PrinterChoice>(chosen);
   DiskFiles files;

@@ -9,6 +9,7 @@ enum class ExitStatus : int {
   BadCommandLine = 2,  // a missing or bad value, an unknown option or printer
   FallbackPdf = 3,     // no printer was found: the report went to the PDF beside the script
   JobNotFinished = 4,  // --wait ran out, or the print server stopped answering, before the job ended
+  // 128 + N: a print stopped by signal N (129 SIGHUP, 130 SIGINT, 143 SIGTERM); see stoppedBy().
 };
 
 constexpr int exitCode(ExitStatus status) { return static_cast<int>(status); }

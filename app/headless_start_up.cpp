@@ -6,11 +6,14 @@
 
 #include "app/print_report.h"
 #include "app/short_options.h"
+#include "app/stop_signals.h"
 #include "app/unattended_print.h"
 #include "passes/count_pages_pass.h"
+#include "qt/cups_job_state.h"
 #include "qt/qt_canvas.h"
 #include "qt/stderr_messages.h"
 #include "surface/report_error.h"
+#include "surface/stop_request.h"
 
 namespace cellprint {
 namespace {
@@ -56,6 +59,14 @@ class TerminalProgress final : public PrintProgress {
   bool shown_ = false;
 };
 
+// A stop that came while --wait followed the job: the job is withdrawn too,
+// so a caller that gave up on it never finds it printed later.
+ExitStatus endStoppedRun(const Job& job, const PrintEnding& ending) {
+  if (ending.followedJob) cancelJob(*ending.followedJob);
+  writeLine(stderr, stoppedMessage(job.script.path, stopSignal()));
+  return stoppedBy(stopSignal());
+}
+
 }  // namespace
 
 ExitStatus runHeadlessStartUp(const CommandLine& line, PrinterChoice& choice, PassEnvironment environment) {
@@ -75,9 +86,16 @@ ExitStatus runHeadlessStartUp(const CommandLine& line, PrinterChoice& choice, Pa
       result = printReport(job, choice, scratch, environment, ::isatty(STDERR_FILENO) ? &terminal : nullptr);
     }
     const PrintEnding ending = endUnattendedPrint(job, choice, result);
+    if (stopRequested()) return endStoppedRun(job, ending);
     if (!ending.message.isEmpty()) writeLine(stderr, ending.message);
     return ending.status;
   } catch (const ReportError& error) {
+    // A stop request also ends an exchange with the print server early; its
+    // failure is then the stop's doing, not the printer's.
+    if (stopRequested()) {
+      writeLine(stderr, stoppedMessage(job.script.path, stopSignal()));
+      return stoppedBy(stopSignal());
+    }
     writeLine(stderr, stderrText(error.message(), error.place()));
     return ExitStatus::ReportFailed;
   }

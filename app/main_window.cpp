@@ -22,6 +22,7 @@
 #include "passes/preview_pass.h"
 #include "qt/qt_page_image.h"
 #include "surface/report_error.h"
+#include "surface/stop_request.h"
 
 namespace cellprint {
 namespace {
@@ -97,7 +98,19 @@ MainWindow::MainWindow(PrinterChoice& choice, DesktopDialogs& dialogs)
   buildWidgets();
   jobWatch_ = new JobStatusWatch([this](const QString& text) { statusBar_->showMessage(text); }, this);
   startUpBox_ = std::make_unique<StartUpLandscapeBox>(*this);
+  watchForStop();
   move(110, 154);
+}
+
+// A stop signal (SIGTERM, SIGINT, SIGHUP) closes the window as the window
+// system's close request does: a print that runs is cancelled first. Looked
+// at often enough to feel immediate; a running print also looks between pages.
+void MainWindow::watchForStop() {
+  auto* watch = new QTimer(this);
+  connect(watch, &QTimer::timeout, this, [this] {
+    if (stopRequested() && isVisible()) close();
+  });
+  watch->start(kStopWatchMs);
 }
 
 // The controls in rows, as designed in pixels at 96 dpi for the window's

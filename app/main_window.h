@@ -108,6 +108,7 @@ class MainWindow : public QWidget {
   class StartUpLandscapeBox;
 
   void buildWidgets();
+  void watchForStop();
   // Controls off while a command runs, and back with the focus where it was.
   void commandsRunning(bool running);
   // The landscape command's work; failures are thrown to the caller.
@@ -158,6 +159,7 @@ class MainWindow : public QWidget {
   bool closeAfterCommand_ = false;
   bool landscapeApplied_ = false;  // the box's state the orientation was last set from
   int progressDelayMs_ = PrintProgressDialog::kShowAfterMs;
+  static constexpr int kStopWatchMs = 100;
 };
 
 }  // namespace cellprint

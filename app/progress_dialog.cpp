@@ -8,7 +8,10 @@ namespace cellprint {
 PrintProgressDialog::PrintProgressDialog(QWidget* parent, ProgressPlan plan, int showAfterMs)
     : dialog_(parent), bar_(new QProgressBar), plan_(plan), showAfterMs_(showAfterMs) {
   dialog_.setWindowTitle(QStringLiteral("cellprint"));
-  dialog_.setWindowModality(Qt::ApplicationModal);
+  // Not modal: a modal dialog would make Qt drop the window system's close
+  // request for the main window, which is to cancel the print and close.
+  // The main window's commands are disabled while the print runs.
+  dialog_.setWindowModality(Qt::NonModal);
   dialog_.setCancelButtonText(QStringLiteral("Отмена"));
   // A bar of our own, set directly: QProgressDialog::setValue would show the
   // dialog on its own schedule and run events of its own.

@@ -7,7 +7,9 @@
 #include "app/main_window.h"
 #include "app/preview_window.h"
 #include "app/printer_choice.h"
+#include "app/stop_signals.h"
 #include "app/window_start_up.h"
+#include "surface/stop_request.h"
 
 namespace cellprint {
 
@@ -19,10 +21,12 @@ bool hasDisplay() {
 
 ExitStatus runWithWindows(int& argc, char** argv, const CommandLine& line) {
   QApplication application(argc, argv);
+  catchStopSignals();
   QtDesktopDialogs dialogs;
   // The program-wide printer: the system's default destination, else the PDF
   // beside the script.
   auto chosen = choosePrinter(line.job);
+  if (stopRequested()) return stoppedBy(stopSignal());
   if (const auto* refusal = std::get_if<PrinterRefusal>(&chosen)) {
     dialogs.showMessage(nullptr, refusal->message);
     return refusal->status;
@@ -32,9 +36,11 @@ ExitStatus runWithWindows(int& argc, char** argv, const CommandLine& line) {
   const WindowStartUp startUp = startUpInWindow(mainWindow, choice, line);
   PreviewWindow previewWindow;
   mainWindow.setPreviewWindow(&previewWindow);
+  if (stopRequested()) return stoppedBy(stopSignal());
   if (!startUp.openWindow) return startUp.status;
   mainWindow.show();
   application.exec();
+  if (stopRequested()) return stoppedBy(stopSignal());
   return startUp.status;
 }
 

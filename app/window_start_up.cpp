@@ -2,7 +2,10 @@
 
 #include "app/job_status_watch.h"
 #include "app/short_options.h"
+#include "app/stop_signals.h"
 #include "app/unattended_print.h"
+#include "qt/cups_job_state.h"
+#include "surface/stop_request.h"
 
 namespace cellprint {
 namespace {
@@ -22,6 +25,11 @@ WindowStartUp readOptionsAndPrint(MainWindow& window, PrinterChoice& choice, con
   PrintResult result;
   if (!window.runShowingFailures([&] { result = window.printWindowJob(job.page, nullptr); })) return failed;
   const PrintEnding ending = endUnattendedPrint(job, choice, result);
+  // Stopped while --wait followed the job: the job is withdrawn, as without a window.
+  if (stopRequested()) {
+    if (ending.followedJob) cancelJob(*ending.followedJob);
+    return {false, stoppedBy(stopSignal())};
+  }
   if (ending.followedJob) {
     window.showStatus(jobStatusText(*ending.followedJob, askJobState(*ending.followedJob)));
   }

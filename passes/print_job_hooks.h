@@ -28,6 +28,8 @@ class PrintJobHooks : public PassHooks {
   PrintJobHooks(Printer& printer, PrintProgress* progress) : printer_(printer), progress_(progress) {}
 
   void passEnd(InterpreterState&) override {
+    // A stop asked for before the job's last page went out aborts it whole.
+    if (jobOpen) stopIfRequested();
     if (jobOpen) printer_.endDoc();
     jobOpen = false;
   }

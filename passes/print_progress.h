@@ -1,6 +1,7 @@
 #pragma once
 
 #include "surface/report_error.h"
+#include "surface/stop_request.h"
 
 namespace cellprint {
 
@@ -19,8 +20,23 @@ class PrintCancelled : public ReportError {
   PrintCancelled() : ReportError(QStringLiteral("Печать отменена")) {}
 };
 
+// The print was stopped from outside (a signal, the window closed): the
+// open job is aborted like a cancelled one.
+class PrintStopped : public PrintCancelled {
+ public:
+  PrintStopped() = default;
+};
+
+// Throws once the run has been asked to stop, so the pass unwinds through
+// the abort of its open job.
+inline void stopIfRequested() {
+  if (stopRequested()) throw PrintStopped();
+}
+
 inline void reportPage(PrintProgress* progress, int page) {
+  stopIfRequested();
   if (progress != nullptr && !progress->pageBegun(page)) throw PrintCancelled();
+  stopIfRequested();
 }
 
 }  // namespace cellprint

@@ -272,11 +272,107 @@ queue_that_refuses_jobs() {
     check "the script is kept" [ -e report.txt ]
 }
 
+# ---- a print stopped by a signal ----
+#
+# SIGTERM, SIGINT and SIGHUP (a caller's timeout, Ctrl+C, a closed session)
+# stop a print: exit 128 + the signal's number, one message naming the
+# signal, the script kept whatever -d says, and nothing left behind: no
+# output file, no temporary file (the run's TMPDIR stays empty), no job.
+
+signal_number() { kill -l "$1"; }
+
+# start_until_drawing ARGS...: starts cellprint in the background with TMPDIR
+# in ./tmp and waits until it has opened the script and begun to draw.
+start_until_drawing() {
+  mkdir -p tmp
+  mkdir -p -m 700 "$work/runtime"
+  local script=$PWD/report.txt
+  TMPDIR=$PWD/tmp XDG_RUNTIME_DIR=$work/runtime start_in_background "$@"
+  wait_for 60 drawing "$background_pid" "$script"
+}
+drawing() { ls -l "/proc/$1/fd" 2>/dev/null | grep -qF -- "-> $2"; }
+
+# stopped_run SIGNAL: sends SIGNAL to the run in the background, then waits
+# for it to end; checks the status and the message.
+stopped_run() {
+  local signal=$1 pid=$background_pid
+  local drawing_when_sent=yes
+  process_ended "$pid" && drawing_when_sent=no
+  kill -s "$signal" "$pid"
+  wait_for_background
+  err=$(cat err.txt)
+  check "the run was still going when $signal came" [ "$drawing_when_sent" = yes ] &&
+    check "exit status $((128 + $(signal_number "$signal"))) (was $status, '$err')" \
+      [ "$status" = $((128 + $(signal_number "$signal"))) ] &&
+    check "one message that names $signal and keeps the script (was '$err')" \
+      one_message "$err" "report.txt: the print was stopped by SIG$signal; .*script kept" &&
+    check "the script is kept" [ -e report.txt ] &&
+    check "no temporary file is left (found: $(ls -A tmp))" [ -z "$(ls -A tmp)" ]
+}
+
+signal_during_a_pdf() {
+  write_long_script report.txt
+  start_until_drawing -f report.txt -p -d --pdf out.pdf || { fail "the run never began to draw"; return 1; }
+  stopped_run "$1" &&
+    check "no PDF and no hidden file in the folder (found: $(ls -A | grep -v -x -e report.txt -e tmp -e err.txt))" \
+      [ -z "$(ls -A | grep -v -x -e report.txt -e tmp -e err.txt)" ]
+}
+
+# has_written PID BYTES: the process has written at least BYTES.
+has_written() { [ "$(sed -n 's/^wchar: //p' "/proc/$1/io" 2>/dev/null)" -ge "$2" ] 2>/dev/null; }
+
+signal_during_png_pages() {
+  write_long_script report.txt
+  mkdir out
+  start_until_drawing -f report.txt -p -d --png out/page-%d.png || { fail "the run never began to draw"; return 1; }
+  # Pages are being written (unnamed until the series is complete) when the signal comes.
+  wait_for 60 has_written "$background_pid" 2000000
+  stopped_run "$1" &&
+    check "nothing is left in the output folder (found: $(ls -A out))" [ -z "$(ls -A out)" ]
+}
+
+jobs_waiting() { lpstat -h "$cups_socket" -o 2>/dev/null; }
+
+signal_during_a_print_to_the_queue() {
+  write_long_script report.txt
+  local before
+  before=$(jobs_kept)
+  CUPS_SERVER=$cups_socket start_until_drawing -f report.txt -p -d || { fail "the run never began to draw"; return 1; }
+  stopped_run "$1" &&
+    check "no job waits in the queue (found: $(jobs_waiting))" [ -z "$(jobs_waiting)" ] &&
+    check "no job was printed" [ "$(jobs_kept)" = "$before" ]
+}
+
+# The job went out whole, but the queue is disabled, so --wait waits: the
+# signal cancels the job it follows.
+signal_while_waiting_for_the_job() {
+  write_script report.txt
+  cupsdisable -h "$cups_socket" keeper || return 1
+  mkdir -p tmp
+  mkdir -p -m 700 "$work/runtime"
+  CUPS_SERVER=$cups_socket TMPDIR=$PWD/tmp XDG_RUNTIME_DIR=$work/runtime "$cellprint" -f report.txt -p -d --wait 120 >job.txt 2>err.txt &
+  background_pid=$!
+  wait_for 60 grep -q . job.txt
+  local job
+  job=$(cat job.txt)
+  stopped_run "$1"
+  local stopped=$?
+  local left
+  left=$(jobs_waiting)
+  cupsenable -h "$cups_socket" keeper
+  rm -f job.txt
+  [ "$stopped" = 0 ] &&
+    check "the job was sent and followed (was '$job')" [ -n "$job" ] &&
+    check "the job it followed was cancelled, not left waiting (found: $left)" [ -z "$left" ]
+}
+
 run_case_apart pdf_in_a_read_only_folder
 run_case_apart png_in_a_read_only_folder
 run_case_apart pdf_on_a_full_device
 run_case_apart png_page_on_a_full_device
 run_case_apart script_vanishes_between_the_count_and_the_print
+for signal in TERM INT HUP; do run_case_apart signal_during_a_pdf "$signal"; done
+run_case_apart signal_during_png_pages TERM
 
 mkdir -p "$cups_dir/out"
 chmod 755 "$work"
@@ -291,6 +387,8 @@ if cupsd_start "$cups_socket"; then
   if add_queue keeper; then
     run_case_apart the_print_server_takes_a_job
     run_case_apart queue_that_refuses_jobs
+    for signal in TERM INT HUP; do run_case_apart signal_during_a_print_to_the_queue "$signal"; done
+    run_case_apart signal_while_waiting_for_the_job TERM
     run_case_apart print_server_stopped_during_a_job
     run_case_apart count_without_a_print_server
     run_case_apart named_printer_without_a_print_server

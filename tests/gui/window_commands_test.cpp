@@ -2,6 +2,8 @@
 // script chosen in the open dialog or dropped on the window, the landscape
 // box, the printer dialog; and one command at a time, whatever a person does
 // while a print runs or when the window is closed during one.
+#include <qpa/qwindowsysteminterface.h>
+
 #include <QCheckBox>
 #include <QFile>
 #include <QFileDialog>
@@ -9,10 +11,13 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QtTest>
+#include <csignal>
 
+#include "surface/stop_request.h"
 #include "window_fixture.h"
 
 using namespace cellprint;
@@ -269,36 +274,65 @@ class WindowCommandsTest : public QObject {
     QCOMPARE(part<QLabel>(window, "pageCountLabel")->text(), QStringLiteral("4"));
   }
 
+  // However the window is asked to close during a print (by the program, by
+  // the window system's close request as a window manager sends it, or by a
+  // stop signal), the print is cancelled, its job aborted, and the window goes.
   void closingDuringAPrintCancelsIt_data() {
     QTest::addColumn<bool>("fromPreview");
-    QTest::newRow("print-all") << false;
-    QTest::newRow("the preview's print of its page") << true;
+    QTest::addColumn<QString>("closedBy");
+    QTest::newRow("print-all, closed by the program") << false << "program";
+    QTest::newRow("print-all, the window system's close request") << false << "window system";
+    QTest::newRow("print-all, SIGTERM") << false << "signal";
+    QTest::newRow("the preview's print of its page, closed by the program") << true << "program";
+    QTest::newRow("the preview's print of its page, SIGTERM") << true << "signal";
   }
   void closingDuringAPrintCancelsIt() {
     QFETCH(bool, fromPreview);
+    QFETCH(QString, closedBy);
     const QString pdfPath = scripts_.path(QStringLiteral("closed.pdf"));
     QFile::remove(pdfPath);
     WindowFixture fixture(pdfPath);
     MainWindow& window = fixture.window;
     RecordingPreviewWindow& previewWindow = fixture.previewWindow;
     fixture.startUp({"-f", scripts_.fortyRows()});
+    // The progress dialog is up from the first page, as in a long print.
+    window.setProgressDelay(0);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    fixture.target->onPage = [&](int) { QVERIFY(!window.close()); };  // the close waits for the print
+    // A print of all pages is closed on its page 2, with the progress dialog
+    // up over the window; the preview's print of its one page, on that page.
+    const int closedOnPage = fromPreview ? 1 : 2;
+    fixture.target->onPage = [&](int page) {
+      if (page != closedOnPage) return;
+      if (!fromPreview) {
+        const auto* progress = window.findChild<QProgressDialog*>();
+        QVERIFY(progress != nullptr && progress->isVisible());
+      }
+      if (closedBy == QLatin1String("program")) {
+        QVERIFY(!window.close());  // the close waits for the print
+      } else if (closedBy == QLatin1String("window system")) {
+        QWindowSystemInterface::handleCloseEvent<QWindowSystemInterface::SynchronousDelivery>(window.windowHandle());
+        QVERIFY(window.isVisible());  // the close waits for the print
+      } else {
+        requestStop(SIGTERM);
+      }
+    };
     if (fromPreview) {
       previewWindow.whileShown = [](RecordingPreviewWindow& preview) {
         QTest::keyClick(&preview, Qt::Key_P, Qt::ControlModifier);
       };
       window.previewPage();
       QCOMPARE(previewWindow.shown, 1);
-      QVERIFY(!previewWindow.isVisible());
     } else {
       window.printAll();
     }
+    QTRY_VERIFY_WITH_TIMEOUT(!window.isVisible(), 5000);
+    clearStopRequest();
+    QVERIFY(!previewWindow.isVisible());
     QCOMPARE(fixture.target->jobs, 1);
+    QCOMPARE(fixture.target->pages, closedOnPage);  // nothing was printed past the page the close came on
     QVERIFY(fixture.target->aborted);
     QVERIFY(!QFile::exists(pdfPath));
-    QVERIFY(!window.isVisible());
     QVERIFY(fixture.dialogs.messages.isEmpty());  // a cancel says nothing
   }
 };
