@@ -36,6 +36,12 @@ std::shared_ptr<CupsDestination> CupsDestination::queue(const QString& name) {
     destination->dest_ = cupsGetNamedDest(destination->http_, utf8.constData(), nullptr);
   }
   destination->describe();
+  // The description is all a queue needs of this connection: it is not kept
+  // open while the job goes over one of its own, since a busy print server
+  // serves only so many clients at once. What is asked later of the
+  // description (papers, margins) is read from it without the server.
+  httpClose(destination->http_);
+  destination->http_ = nullptr;
   return destination;
 }
 

@@ -31,7 +31,7 @@ class RecordingDialogs final : public DesktopDialogs {
  public:
   std::optional<QString> chooseFile(QWidget* parent, const QString& folder) override;
   bool choosePrinter(QWidget* parent, QPrinter& printer) override;
-  void showMessage(QWidget* parent, const QString& text) override { messages << text; }
+  void showMessage(QWidget*, const QString& text) override { messages << text; }
 
   // The open dialog's answers in turn; cancelled once they run out.
   std::deque<std::optional<QString>> fileAnswers;
