@@ -91,7 +91,11 @@ const QString& PrinterChoice::fallbackPdf() const {
 }
 
 void PrinterChoice::aimAt(const ScriptSource& script) {
-  if (cups_) cups_->setJobTitle(readablePath(QFileInfo(script.path).fileName()));
+  // The job and the PDF are titled with the script's file name, readable
+  // whatever bytes it is made of.
+  const QString title = readablePath(QFileInfo(script.path).fileName());
+  if (cups_) cups_->setJobTitle(title);
+  if (files_) files_->setDocumentTitle(title);
   if (fallback_) files_->setPath(fallbackPdfPath(script.path));
 }
 

@@ -1,6 +1,7 @@
 #include "qt/cups_printer.h"
 
 #include "qt/paper_names.h"
+#include "qt/pdf_metadata.h"
 #include "surface/report_error.h"
 
 namespace cellprint {
@@ -78,8 +79,7 @@ void CupsPrinter::beginDoc() {
   auto upload = std::make_unique<CupsJobUpload>(destination_, jobTitle_, jobOptions());
   if (jobCreated_) jobCreated_(upload->ticket());
   auto pdf = std::make_unique<QPdfWriter>(&upload->document());
-  pdf->setCreator(QStringLiteral("cellprint"));
-  pdf->setTitle(jobTitle_);
+  describePdf(*pdf, jobTitle_);
   pdf->setResolution(dpi_);
   pdf->setPageLayout(sheet());
   auto painter = std::make_unique<QPainter>();

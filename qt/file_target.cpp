@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "qt/paper_names.h"
+#include "qt/pdf_metadata.h"
 #include "qt/png_writer.h"
 #include "surface/native_path.h"
 #include "surface/report_error.h"
@@ -53,7 +54,7 @@ void FileTargetPrinter::beginDoc() {
       cannotWrite(path_, reason);
     }
     pdfWriter_ = std::make_unique<QPdfWriter>(pdfFile_->device());
-    pdfWriter_->setCreator(QStringLiteral("cellprint"));
+    describePdf(*pdfWriter_, documentTitle_);
     pdfWriter_->setResolution(dpi_);
     pdfWriter_->setPageLayout(
         QPageLayout(paper_, orientation_ == Orientation::Portrait ? QPageLayout::Portrait : QPageLayout::Landscape,

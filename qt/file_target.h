@@ -54,6 +54,8 @@ class FileTargetPrinter : public Printer {
   // Who named the files, given by the user unless said otherwise: it decides
   // whether a link of the name is written through or replaced.
   void setNameOrigin(NameOrigin origin) { nameOrigin_ = origin; }
+  // The title a PDF gives itself: the script's file name.
+  void setDocumentTitle(const QString& title) { documentTitle_ = title; }
 
  private:
   QSize pagePixels() const;
@@ -64,6 +66,7 @@ class FileTargetPrinter : public Printer {
 
   Kind kind_;
   QString path_;
+  QString documentTitle_;
   NameOrigin nameOrigin_ = NameOrigin::Given;
   QPageSize paper_;
   int dpi_;

@@ -36,6 +36,25 @@ write_failing_script() {
   printf 'BeginCell\nWidth 20\nHeight 10\nTextSizeLocal 1x\nEndCell\nEndReport\n' >>"$1"
 }
 
+# pdf_info FILE FIELD: one field of what pdfinfo says of FILE.
+pdf_info() { pdfinfo "$1" 2>/dev/null | sed -n "s/^$2:[[:space:]]*//p"; }
+
+# A PDF, given with --pdf or beside the script, is titled with the script's
+# file name, made by "cellprint VERSION", and dated.
+pdfs_say_what_they_are() {
+  local version
+  version=$("$cellprint" --version)
+  cp "$scripts/forty-rows.txt" report.txt
+  run -f report.txt -p --pdf given.pdf
+  without_printer run -f report.txt -p
+  local pdf
+  for pdf in given.pdf report.pdf; do
+    expect "$pdf: title" "$(pdf_info "$pdf" Title)" report.txt &&
+      expect "$pdf: creator" "$(pdf_info "$pdf" Creator)" "$version" &&
+      check "$pdf: a creation date" [ -n "$(pdf_info "$pdf" CreationDate)" ] || return 1
+  done
+}
+
 # report.pdf is a link planted beside the script: the PDF takes the link's
 # place, and the file it led to is not touched.
 fallback_pdf_replaces_a_link() {
@@ -163,6 +182,7 @@ full_disk_keeps_the_earlier_file() {
     check "no file is left behind (has '$(entries)')" [ "$(entries)" = "$before" ]
 }
 
+run_case_apart pdfs_say_what_they_are
 run_case_apart fallback_pdf_replaces_a_link
 run_case_apart fallback_pdf_never_replaces_its_script weird.pdf
 run_case_apart fallback_pdf_never_replaces_its_script alias.pdf

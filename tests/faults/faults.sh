@@ -188,7 +188,9 @@ the_print_server_takes_a_job() {
   check "exit status 0 (was $status, '$err')" [ "$status" = 0 ] &&
     check "the script is deleted" [ ! -e report.txt ] &&
     job=$(wait_for_job) &&
-    check "the job has one page" [ "$(pdfinfo "$job" | sed -n 's/^Pages:[[:space:]]*//p')" = 1 ]
+    check "the job has one page" [ "$(pdfinfo "$job" | sed -n 's/^Pages:[[:space:]]*//p')" = 1 ] &&
+    check "the job's PDF is titled with the script's name" [ "$(pdfinfo "$job" | sed -n 's/^Title:[[:space:]]*//p')" = report.txt ] &&
+    check "the job's PDF names its maker" [ "$(pdfinfo "$job" | sed -n 's/^Creator:[[:space:]]*//p')" = "$("$cellprint" --version)" ]
 }
 
 # The job is drawn into a spool file and handed to the server at its end.
