@@ -17,6 +17,8 @@ CupsPrinter::~CupsPrinter() { abortDoc(); }
 void CupsPrinter::settle() {
   dpi_ = chosenDpi_.value_or(usualResolution());
   canvas_.setResolution(dpi_);
+  // The job is a PDF: its frames are drawn to show at any resolution it is rendered at.
+  canvas_.setHairlineFrames(true);
   area_ = cellprint::printableArea(paper(), paperMargins(), orientation(), dpi_);
 }
 
@@ -97,6 +99,7 @@ void CupsPrinter::beginDoc() {
 
 void CupsPrinter::newPage() {
   if (!upload_) return;
+  canvas_.finishPage();
   if (!pdf_->newPage()) {
     abortDoc();
     throw ReportError(QStringLiteral("Printer '%1' cannot begin a new page").arg(name()), Failure::Output);
@@ -105,6 +108,7 @@ void CupsPrinter::newPage() {
 
 void CupsPrinter::endDoc() {
   if (!upload_) return;
+  canvas_.finishPage();
   canvas_.attach(nullptr);
   closePainter();
   try {

@@ -128,6 +128,7 @@ void FileTargetPrinter::commitPngPages() {
 void FileTargetPrinter::newPage() {
   if (!jobOpen_) return;
   if (kind_ == Kind::Pdf) {
+    canvas_.finishPage();
     if (!pdfWriter_->newPage()) {
       abortDoc();
       cannotWrite(path_, QStringLiteral("a new page could not be begun"));
@@ -147,6 +148,7 @@ void FileTargetPrinter::endDoc() {
     jobOpen_ = false;
     return;
   }
+  canvas_.finishPage();
   closePainter();
   pdfWriter_.reset();
   if (!pdfFile_->commit()) {

@@ -41,6 +41,7 @@ void QtCanvas::fill(const QRect& area, const QColor& colour) {
 }
 
 void QtCanvas::attach(QPainter* painter) {
+  frames_.clear();
   painter_ = painter;
   painterHasFont_ = false;
   if (painter_) {
@@ -100,21 +101,44 @@ void QtCanvas::rectangle(const Rect& r) {
   // A frame less than two pixels across is all outline: its fill serves as well.
   if (hairlineFrames_ && pen == 1 && right - left >= 2 && bottom - top >= 2) {
     // The inside first: a renderer's edge of the fill must not reach over the outline.
-    fill(pixelRect(left + 1, top + 1, right - 1, bottom - 1), qtColour(brushColour()));
+    const QRect inside = pixelRect(left + 1, top + 1, right - 1, bottom - 1);
+    fill(inside, qtColour(brushColour()));
+    covers(inside);
     // Width 0: one device pixel wide on every renderer. Text sets its own pen.
     painter_->setPen(QPen(penColour, 0));
     painter_->setBrush(Qt::NoBrush);
     painter_->drawRect(QRectF(pixelRect(left, top, right, bottom)).adjusted(0.5, 0.5, -0.5, -0.5));
+    side(pixelRect(left, top, right, top + 1), false, penColour);
+    side(pixelRect(left, bottom - 1, right, bottom), false, penColour);
+    side(pixelRect(left, top, left + 1, bottom), true, penColour);
+    side(pixelRect(right - 1, top, right, bottom), true, penColour);
     return;
   }
   const std::int64_t before = (pen - 1) / 2;  // pen pixels outside the one-pixel outline
   const std::int64_t outerLeft = left - before, outerTop = top - before;
   const std::int64_t outerRight = right - 1 - before + pen, outerBottom = bottom - 1 - before + pen;
-  fill(pixelRect(outerLeft, outerTop, outerRight, outerTop + pen), penColour);
-  fill(pixelRect(outerLeft, outerBottom - pen, outerRight, outerBottom), penColour);
-  fill(pixelRect(outerLeft, outerTop, outerLeft + pen, outerBottom), penColour);
-  fill(pixelRect(outerRight - pen, outerTop, outerRight, outerBottom), penColour);
-  fill(pixelRect(outerLeft + pen, outerTop + pen, outerRight - pen, outerBottom - pen), qtColour(brushColour()));
+  const QRect sides[] = {pixelRect(outerLeft, outerTop, outerRight, outerTop + pen),
+                         pixelRect(outerLeft, outerBottom - pen, outerRight, outerBottom),
+                         pixelRect(outerLeft, outerTop, outerLeft + pen, outerBottom),
+                         pixelRect(outerRight - pen, outerTop, outerRight, outerBottom)};
+  for (const QRect& band : sides) fill(band, penColour);
+  const QRect inside = pixelRect(outerLeft + pen, outerTop + pen, outerRight - pen, outerBottom - pen);
+  fill(inside, qtColour(brushColour()));
+  // A frame that is all outline has no sides to draw again: it is a fill.
+  if (inside.isEmpty()) {
+    for (const QRect& band : sides) covers(band);
+    return;
+  }
+  side(sides[0], false, penColour);
+  side(sides[1], false, penColour);
+  side(sides[2], true, penColour);
+  side(sides[3], true, penColour);
+  covers(inside);
+}
+
+void QtCanvas::finishPage() {
+  if (hairlineFrames_ && painter_) frames_.redraw(*painter_);
+  frames_.clear();
 }
 
 void QtCanvas::drawGlyphs(int x, int y, const QString& text) {
@@ -129,8 +153,17 @@ void QtCanvas::drawGlyphs(int x, int y, const QString& text) {
 
 void QtCanvas::textOut(int x, int y, const QString& text) {
   if (!painter_) return;
-  fill(pixelRect(x, y, std::int64_t{x} + textWidth(text), std::int64_t{y} + textHeight(text)), qtColour(brushColour()));
+  const QRect box = pixelRect(x, y, std::int64_t{x} + textWidth(text), std::int64_t{y} + textHeight(text));
+  fill(box, qtColour(brushColour()));
   drawGlyphs(x, y, text);
+  // The glyphs may reach past their box (an italic's overhang, an accent).
+  if (hairlineFrames_) {
+    covers(box);
+    covers(metrics()
+               .boundingRect(text)
+               .translated(clampCoordinate(x), clampCoordinate(std::int64_t{y} + metrics().ascent()))
+               .adjusted(-1, -1, 1, 1));
+  }
 }
 
 void QtCanvas::textRect(const Rect& clip, int x, int y, const QString& text) {
@@ -138,6 +171,7 @@ void QtCanvas::textRect(const Rect& clip, int x, int y, const QString& text) {
   const QRect area = pixelRect(clip.left, clip.top, clip.right, clip.bottom);
   if (area.isEmpty()) return;
   fill(area, qtColour(brushColour()));
+  covers(area);
   if (text.isEmpty()) return;
   painter_->setClipRect(area);
   drawGlyphs(x, y, text);
@@ -170,7 +204,10 @@ QImage QtCanvas::pictureToDraw(const Bitmap& bitmap) const {
 
 void QtCanvas::draw(int x, int y, const Bitmap& bitmap) {
   if (!painter_) return;
-  painter_->drawImage(QPoint(clampCoordinate(x), clampCoordinate(y)), pictureToDraw(bitmap));
+  const QImage picture = pictureToDraw(bitmap);
+  const QPoint at(clampCoordinate(x), clampCoordinate(y));
+  painter_->drawImage(at, picture);
+  covers(QRect(at, picture.size()));
 }
 
 void QtCanvas::stretchDraw(const Rect& r, const Bitmap& bitmap) {
@@ -178,6 +215,7 @@ void QtCanvas::stretchDraw(const Rect& r, const Bitmap& bitmap) {
   const QRect target = pixelRect(r.left, r.top, r.right, r.bottom);
   if (target.isEmpty()) return;
   painter_->drawImage(target, pictureToDraw(bitmap));
+  covers(target);
 }
 
 }  // namespace cellprint

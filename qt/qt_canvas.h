@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <optional>
 
+#include "qt/frame_redraw.h"
 #include "surface/settings_canvas.h"
 
 namespace cellprint {
@@ -20,11 +21,15 @@ class QtCanvas : public SettingsCanvas {
   explicit QtCanvas(int dotsPerInchY = 96) : dpiY_(dotsPerInchY) {}
 
   void setResolution(int dotsPerInchY) { dpiY_ = dotsPerInchY; }
-  // Frames of a 1-pixel pen drawn as hairlines (a stroke of width 0 through
-  // the middle of their pixels) instead of filled strips: a PDF viewer then
-  // shows them at every zoom, while the PDF rendered at its own resolution
-  // gives the same pixels.
+  // Frames for a PDF: those of a 1-pixel pen drawn as hairlines (a stroke of
+  // width 0 through the middle of their pixels) instead of filled strips, and
+  // every frame drawn again at the end of its page wherever nothing painted
+  // after it covers it (see FrameRedraw). A viewer then shows them at every
+  // zoom and a renderer at any resolution, while the PDF rendered at its own
+  // resolution gives the same pixels.
   void setHairlineFrames(bool hairlines) { hairlineFrames_ = hairlines; }
+  // The page is done: frames are drawn again as said above.
+  void finishPage();
   // Draw through this painter from now on; nullptr stops drawing.
   void attach(QPainter* painter);
   bool attached() const { return painter_ != nullptr; }
@@ -48,6 +53,13 @@ class QtCanvas : public SettingsCanvas {
   QImage pictureToDraw(const Bitmap& bitmap) const;
   void drawGlyphs(int x, int y, const QString& text);
   void fill(const QRect& area, const QColor& colour);
+  // Paints that may cover frames drawn before them, for the frames' redraw.
+  void covers(const QRect& area) {
+    if (hairlineFrames_) frames_.addCover(area);
+  }
+  void side(const QRect& band, bool vertical, const QColor& colour) {
+    if (hairlineFrames_) frames_.addSide(band, vertical, colour);
+  }
 
   // The Qt font and its metrics, made anew only when the settings change:
   // a report measures and draws many cells with the same font.
@@ -63,6 +75,7 @@ class QtCanvas : public SettingsCanvas {
 
   int dpiY_;
   bool hairlineFrames_ = false;
+  FrameRedraw frames_;
   QPainter* painter_ = nullptr;
   FontCache fontCache_;
   bool painterHasFont_ = false;

@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# An invoice-like table printed to PDF (30 rows of framed cells, filled
+# white and cream, framed text aligned four ways and wrapped, a cell without
+# a frame among framed ones, a framed picture), with pens of 1, 3 and 4
+# pixels, rendered by poppler (pdftoppm) and by Ghostscript at 50, 72, 96,
+# 150 and 300 dpi: every piece of frame line that the page shows at its own
+# 600 dpi shows at each of them. A fill or a text background drawn after a
+# line reaches over it once a renderer rounds to coarser pixels; the lines
+# must survive that.
+#   frame_lines.sh CELLPRINT FRAME_LINE_CHECK IMAGE_TOOL
+set -u
+cellprint=$(realpath "$1") checker=$(realpath "$2") image_tool=$(realpath "$3")
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/../lib/test_helpers.sh"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# write_table PEN: the table, with frames of PEN pixels.
+write_table() {
+  local pen=$1 aligns=(Left Right HCenter Center Left Right) widths=(20 50 25 30 35 30) row col
+  printf 'BeginReport\n'
+  for row in $(seq 1 30); do
+    for col in 0 1 2 3 4 5; do
+      printf 'BeginCell\nWidth %d\nHeight 8\n' "${widths[$col]}"
+      if [ "$row" = 5 ] && [ "$col" = 2 ]; then
+        printf 'BrushColor CREAM\nText no frame\n'
+      else
+        printf 'ShowFrame\nPenSizeLocal %d\n' "$pen"
+        if [ $((row % 2)) = 0 ]; then printf 'BrushColor CREAM\n'; else printf 'BrushColor WHITE\n'; fi
+        if [ "$row" = 7 ] && [ "$col" = 0 ]; then
+          printf 'ImageStretch logo.bmp\n'
+        elif [ "$col" = 1 ]; then
+          printf 'Align Wrap\nFramedText row %d wraps its words over lines in its cell\n' "$row"
+        else
+          printf 'Align %s\nFramedText r%dc%d\n' "${aligns[$col]}" "$row" "$col"
+        fi
+      fi
+      [ "$col" = 5 ] && printf 'NextString\n'
+      printf 'EndCell\n'
+    done
+  done
+  printf 'EndReport\n'
+}
+
+every_line_at_every_resolution() {
+  local pen=$1
+  # A light picture: its own pixels are no dark lines to look for.
+  "$image_tool" bmp logo.bmp 40 20 A6CAF0 || return 1
+  write_table "$pen" >table.txt
+  "$cellprint" -f table.txt -p --pdf table.pdf 2>err.txt || { fail "the print failed: $(cat err.txt)"; return 1; }
+  pdftoppm -r 600 -gray -png table.pdf own || return 1
+  local dpi result ok=0
+  for dpi in 50 72 96 150 300; do
+    pdftoppm -r "$dpi" -png table.pdf poppler-"$dpi" || return 1
+    gs -q -dSAFER -dNOPAUSE -dBATCH -sDEVICE=png16m -r"$dpi" -sOutputFile=gs-"$dpi".png table.pdf || return 1
+    result=$("$checker" own-1.png 600 poppler-"$dpi"-1.png "$dpi")
+    check "poppler at $dpi dpi: $(head -n 3 <<<"$result" | tr '\n' ';')" grep -q ' 0 missing$' <<<"$result" || ok=1
+    result=$("$checker" own-1.png 600 gs-"$dpi".png "$dpi")
+    check "Ghostscript at $dpi dpi: $(head -n 3 <<<"$result" | tr '\n' ';')" grep -q ' 0 missing$' <<<"$result" || ok=1
+  done
+  return $ok
+}
+
+for pen in 1 3 4; do run_case_apart every_line_at_every_resolution "$pen"; done
+summary
