@@ -5,6 +5,7 @@
 #include <QPen>
 #include <algorithm>
 #include <cstdint>
+#include <tuple>
 #include <utility>
 
 namespace cellprint {
@@ -105,13 +106,18 @@ void FrameRedraw::clear() {
 // The band is taken one row or column of pixels across at a time (up to a
 // thickness; a thicker band as a whole, where any cover takes all of it):
 // a cover that reaches over part of a thick line leaves the rest to draw.
-// Neighbouring rows or columns left alike are drawn as one.
-void FrameRedraw::drawUncovered(QPainter& painter, const Side& side, const std::vector<std::size_t>& covering) const {
+// Neighbouring rows or columns left alike become one piece.
+void FrameRedraw::collectUncovered(const Side& side, const std::vector<std::size_t>& covering,
+                                   std::vector<Piece>& out) const {
   const QRect& band = side.band;
   const int thickness = side.vertical ? band.width() : band.height();
   const int first = side.vertical ? band.left() : band.top();
   const int from = side.vertical ? band.top() : band.left();
   const int to = side.vertical ? band.bottom() + 1 : band.right() + 1;
+  if (covering.empty()) {
+    out.push_back({side.vertical, first, thickness, from, to});
+    return;
+  }
   const bool byStrips = thickness <= kThickestInStrips;
   const int strips = byStrips ? thickness : 1;
   std::vector<std::vector<Interval>> pieces(static_cast<std::size_t>(strips));
@@ -132,10 +138,6 @@ void FrameRedraw::drawUncovered(QPainter& painter, const Side& side, const std::
     }
     pieces[static_cast<std::size_t>(strip)] = remainder(from, to, taken);
   }
-  QPen hairline(side.colour, 0);
-  hairline.setCapStyle(Qt::FlatCap);
-  painter.setPen(hairline);
-  painter.setBrush(Qt::NoBrush);
   for (int strip = 0; strip < strips;) {
     int last = strip;
     while (last + 1 < strips && pieces[static_cast<std::size_t>(last + 1)] == pieces[static_cast<std::size_t>(strip)]) {
@@ -143,21 +145,56 @@ void FrameRedraw::drawUncovered(QPainter& painter, const Side& side, const std::
     }
     const int across = byStrips ? first + strip : first;
     const int width = byStrips ? last - strip + 1 : thickness;
-    // Through the middle of those rows or columns: inside them at any thickness.
-    const double middle = across + (width - 1) / 2 + 0.5;
     for (const auto& [start, end] : pieces[static_cast<std::size_t>(strip)]) {
-      painter.fillRect(
-          side.vertical ? QRect(across, start, width, end - start) : QRect(start, across, end - start, width),
-          side.colour);
-      // A hairline is one device pixel wide however coarse the rendering,
-      // where the fill alone may be thinner than a pixel.
-      if (end - start >= 2) {
-        painter.drawLine(side.vertical ? QLineF(middle, start + 0.5, middle, end - 0.5)
-                                       : QLineF(start + 0.5, middle, end - 0.5, middle));
-      }
+      out.push_back({side.vertical, across, width, start, end});
     }
     strip = last + 1;
   }
+}
+
+// Pieces of one colour in one line that meet or overlap become one: the
+// sides two neighbouring cells share, and a column's sides down a table,
+// are drawn once, as one fill and one hairline.
+void FrameRedraw::drawPieces(QPainter& painter, std::vector<Piece>& pieces, const QColor& colour) {
+  if (pieces.empty()) return;
+  std::sort(pieces.begin(), pieces.end(), [](const Piece& a, const Piece& b) {
+    return std::tie(a.vertical, a.across, a.width, a.start) < std::tie(b.vertical, b.across, b.width, b.start);
+  });
+  std::vector<QRect> fills;
+  std::vector<QLineF> lines;
+  auto keep = [&](const Piece& piece) {
+    const QRect fill = piece.vertical ? QRect(piece.across, piece.start, piece.width, piece.end - piece.start)
+                                      : QRect(piece.start, piece.across, piece.end - piece.start, piece.width);
+    fills.push_back(fill);
+    // A hairline is one device pixel wide however coarse the rendering,
+    // where the fill alone may be thinner than a pixel. It runs through the
+    // middle of the piece's rows or columns: inside them at any thickness.
+    if (piece.end - piece.start >= 2) {
+      const double middle = piece.across + (piece.width - 1) / 2 + 0.5;
+      lines.push_back(piece.vertical ? QLineF(middle, piece.start + 0.5, middle, piece.end - 0.5)
+                                     : QLineF(piece.start + 0.5, middle, piece.end - 0.5, middle));
+    }
+  };
+  Piece run = pieces.front();
+  for (std::size_t i = 1; i < pieces.size(); ++i) {
+    const Piece& next = pieces[i];
+    if (next.vertical == run.vertical && next.across == run.across && next.width == run.width &&
+        next.start <= run.end) {
+      run.end = std::max(run.end, next.end);
+      continue;
+    }
+    keep(run);
+    run = next;
+  }
+  keep(run);
+  pieces.clear();
+
+  for (const QRect& fill : fills) painter.fillRect(fill, colour);
+  QPen hairline(colour, 0);
+  hairline.setCapStyle(Qt::FlatCap);
+  painter.setPen(hairline);
+  painter.setBrush(Qt::NoBrush);
+  painter.drawLines(lines.data(), static_cast<int>(lines.size()));
 }
 
 void FrameRedraw::redraw(QPainter& painter) {
@@ -172,7 +209,15 @@ void FrameRedraw::redraw(QPainter& painter) {
   for (const Cover& cover : covers_) areas.push_back(cover.area);
   CoverIndex index(areas, bounds);
   std::vector<std::size_t> seen;
+  std::vector<Piece> pieces;
+  // Sides are drawn again in their order, one run of a colour at a time:
+  // where sides of two colours cross, the later one stays on top.
+  QColor runColour = sides_.front().colour;
   for (const Side& side : sides_) {
+    if (side.colour != runColour) {
+      drawPieces(painter, pieces, runColour);
+      runColour = side.colour;
+    }
     seen.clear();
     index.forBuckets(side.band, [&](std::vector<std::size_t>& bucket) {
       for (std::size_t i : bucket) {
@@ -183,8 +228,9 @@ void FrameRedraw::redraw(QPainter& painter) {
     });
     std::sort(seen.begin(), seen.end());
     seen.erase(std::unique(seen.begin(), seen.end()), seen.end());
-    drawUncovered(painter, side, seen);
+    collectUncovered(side, seen, pieces);
   }
+  drawPieces(painter, pieces, runColour);
   clear();
 }
 

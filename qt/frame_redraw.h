@@ -38,8 +38,18 @@ class FrameRedraw {
     QRect area;
     int order;
   };
+  // A part of a side left uncovered: rows (or columns) across..across+width,
+  // from start to end (exclusive) along the line.
+  struct Piece {
+    bool vertical;
+    int across;
+    int width;
+    int start;
+    int end;
+  };
   bool full() const;
-  void drawUncovered(QPainter& painter, const Side& side, const std::vector<std::size_t>& covering) const;
+  void collectUncovered(const Side& side, const std::vector<std::size_t>& covering, std::vector<Piece>& out) const;
+  static void drawPieces(QPainter& painter, std::vector<Piece>& pieces, const QColor& colour);
 
   std::vector<Side> sides_;
   std::vector<Cover> covers_;

@@ -61,5 +61,71 @@ every_line_at_every_resolution() {
   return $ok
 }
 
+# Where drawings really overlap, what the page shows at its own resolution
+# stays: a thick red frame drawn over a black one stays on top of it, a
+# black one drawn after a red one stays on top of that, a white picture
+# drawn over the side of the cell before it still hides that side, and a
+# filled cell drawn over the lower part of a taller cell above it still
+# hides its frame there. The PDF at 600 dpi equals the PNG page, pixel for
+# pixel. The picture is white because poppler draws a picture one column
+# wider than its own pixels, white on white here. The texts are blanks, whose backgrounds are painted: glyphs are
+# smoothed differently by poppler and by Qt.
+stacking_kept_at_own_resolution() {
+  "$image_tool" bmp white.bmp 300 120 FFFFFF || return 1
+  cat >stack.txt <<'SCRIPT'
+BeginReport
+BeginCell
+Width 30
+Height 15
+ShowFrame
+FramedText    
+EndCell
+BeginCell
+Width 30
+Height 15
+ShowFrame
+PenColor RED
+PenSizeLocal 5
+BrushColor CREAM
+Align Center
+FramedText    
+EndCell
+BeginCell
+Width 30
+Height 15
+ShowFrame
+PenSizeLocal 3
+FramedText    
+NextString
+EndCell
+BeginCell
+Width 40
+Height 15
+ShowFrame
+PenColor NAVY
+Text        
+EndCell
+BeginCell
+Width 20
+Height 5
+ImageDraw white.bmp
+NextString
+EndCell
+BeginCell
+Width 60
+Height 10
+ShowFrame
+BrushColor YELLOW
+NextString
+EndCell
+EndReport
+SCRIPT
+  "$cellprint" -f stack.txt -p --pdf stack.pdf 2>err.txt || { fail "the print failed: $(cat err.txt)"; return 1; }
+  "$cellprint" -f stack.txt -p --png stack-%d.png || return 1
+  pdftoppm -r 600 -f 1 -l 1 -png stack.pdf own || return 1
+  expect "pixels that differ from the PNG page at 600 dpi" "$("$image_tool" differ own-1.png stack-1.png)" 0
+}
+
 for pen in 1 3 4; do run_case_apart every_line_at_every_resolution "$pen"; done
+run_case_apart stacking_kept_at_own_resolution
 summary
