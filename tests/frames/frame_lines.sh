@@ -7,11 +7,15 @@
 # 600 dpi shows at each of them. A fill or a text background drawn after a
 # line reaches over it once a renderer rounds to coarser pixels; the lines
 # must survive that.
-#   frame_lines.sh CELLPRINT FRAME_LINE_CHECK IMAGE_TOOL
+# With "queue", the table goes as a job to the cups-pdf queue of the tests'
+# print server instead (CUPS_SERVER), and what that queue delivers (the job's
+# PDF turned into PostScript and back by Ghostscript) is read the same way.
+#   frame_lines.sh CELLPRINT FRAME_LINE_CHECK IMAGE_TOOL [queue]
 set -u
-cellprint=$(realpath "$1") checker=$(realpath "$2") image_tool=$(realpath "$3")
+cellprint=$(realpath "$1") checker=$(realpath "$2") image_tool=$(realpath "$3") mode=${4:-file}
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../lib/test_helpers.sh"
+[ "$mode" = queue ] && use_test_print_server
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -42,16 +46,29 @@ write_table() {
   printf 'EndReport\n'
 }
 
+# print_table: table.txt printed into table.pdf, or through the queue.
+print_table() {
+  if [ "$mode" = file ]; then
+    "$cellprint" -f table.txt -p --pdf table.pdf 2>err.txt
+    return
+  fi
+  local delivered
+  new_marker marker
+  "$cellprint" -f table.txt -p --printer cellprint-pdf --dpi 600 --wait 120 2>err.txt || return 1
+  delivered=$(wait_for_output marker) || { echo "no PDF arrived in $outdir" >err.txt; return 1; }
+  cp "$delivered" table.pdf
+}
+
 every_line_at_every_resolution() {
   local pen=$1
   # A light picture: its own pixels are no dark lines to look for.
   "$image_tool" bmp logo.bmp 40 20 A6CAF0 || return 1
   write_table "$pen" >table.txt
-  "$cellprint" -f table.txt -p --pdf table.pdf 2>err.txt || { fail "the print failed: $(cat err.txt)"; return 1; }
-  pdftoppm -r 600 -gray -png table.pdf own || return 1
+  print_table || { fail "the print failed: $(cat err.txt)"; return 1; }
+  pdftoppm -r 600 -gray -png table.pdf own 2>/dev/null || return 1
   local dpi result ok=0
   for dpi in 50 72 96 150 300; do
-    pdftoppm -r "$dpi" -png table.pdf poppler-"$dpi" || return 1
+    pdftoppm -r "$dpi" -png table.pdf poppler-"$dpi" 2>/dev/null || return 1
     gs -q -dSAFER -dNOPAUSE -dBATCH -sDEVICE=png16m -r"$dpi" -sOutputFile=gs-"$dpi".png table.pdf || return 1
     result=$("$checker" own-1.png 600 poppler-"$dpi"-1.png "$dpi")
     check "poppler at $dpi dpi: $(head -n 3 <<<"$result" | tr '\n' ';')" grep -q ' 0 missing$' <<<"$result" || ok=1
@@ -126,6 +143,10 @@ SCRIPT
   expect "pixels that differ from the PNG page at 600 dpi" "$("$image_tool" differ own-1.png stack-1.png)" 0
 }
 
-for pen in 1 3 4; do run_case_apart every_line_at_every_resolution "$pen"; done
-run_case_apart stacking_kept_at_own_resolution
+if [ "$mode" = queue ]; then
+  run_case_apart every_line_at_every_resolution 1
+else
+  for pen in 1 3 4; do run_case_apart every_line_at_every_resolution "$pen"; done
+  run_case_apart stacking_kept_at_own_resolution
+fi
 summary
