@@ -186,11 +186,17 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments) {
   // The word after -f is a file name, whatever it looks like; a short option
   // word there still acts as its option too, as callers expect.
   qsizetype fileNameAt = -1;
+  // After a bad long option the rest of the line is read only for the script
+  // and --json, so that a caller who asked for JSON gets the error as JSON.
+  QString firstError;
   for (qsizetype i = 0; i < arguments.size(); ++i) {
     const QString& word = arguments[i];
     if (word.startsWith(QLatin1String("--")) && word.size() > 2 && i != fileNameAt) {
-      const QString error = readLongOption(reading, arguments, i);
-      if (!error.isEmpty()) return ParsedCommandLine{std::move(reading.line), error};
+      if (!firstError.isEmpty()) {
+        if (word == QLatin1String("--json")) reading.line.job.json = true;
+        continue;
+      }
+      firstError = readLongOption(reading, arguments, i);
     } else if (word == QLatin1String("-f")) {
       shortOptions.push_back({ShortOption::Kind::File, nextOrEmpty(arguments, i)});
       fileNameAt = i + 1;
@@ -203,7 +209,7 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments) {
     }
   }
   const QString error = settleJob(reading);
-  return ParsedCommandLine{std::move(reading.line), error};
+  return ParsedCommandLine{std::move(reading.line), firstError.isEmpty() ? error : firstError};
 }
 
 std::optional<Orientation> orientationFromValue(const QString& value) {
@@ -233,7 +239,8 @@ QString helpText() {
                            "                   nothing: FILE:LINE: error|warning: MESSAGE, then a summary\n"
                            "                   'N pages, E errors, W warnings'; exit 1 when there is an error\n"
                            "  --count          print the number of pages on standard output\n"
-                           "  --json           with --check or --count: print one JSON object instead\n"
+                           "  --json           with --check or --count: print one JSON object instead, also\n"
+                           "                   when the run fails (then with an \"error\" member)\n"
                            "  --preview-png IMAGE  write the preview of a page (default 1) as a PNG\n"
                            "  --wait SECONDS   with -p on a printer: follow the job until it is printed,\n"
                            "                   for at most SECONDS; -d deletes the script only then\n"
@@ -266,6 +273,9 @@ QString helpText() {
                            "   \"warnings\": 1}\n"
                            "  $ cellprint --count --json -f letter.txt --pdf out.pdf\n"
                            "  {\"file\": \"letter.txt\", \"pages\": 2}\n"
+                           "  $ cellprint --count --json -f broken.txt --pdf out.pdf\n"
+                           "  {\"error\": {\"line\": 5, \"message\": \"'1x' is not a valid integer value\"},\n"
+                           "   \"file\": \"broken.txt\"}\n"
                            "\n"
                            "Pages are laid out on the printable area of the printer's paper, at its\n"
                            "resolution. Without a printer named and none on the system, the report goes\n"

@@ -11,11 +11,9 @@
 #include "app/printer_choice.h"
 #include "app/stop_signals.h"
 #include "app/window_run.h"
-#include "passes/count_pages_pass.h"
 #include "qt/disk_files.h"
 #include "qt/qt_bitmap.h"
 #include "qt/stderr_messages.h"
-#include "surface/report_error.h"
 #include "surface/stop_request.h"
 
 namespace cellprint {
@@ -36,32 +34,21 @@ std::unique_ptr<QGuiApplication> startOffscreenApplication(int& argc, char** arg
   return std::make_unique<QGuiApplication>(argc, argv);
 }
 
+// A bad command line: the usage on standard error, and with --json the
+// object a caller reads too.
+ExitStatus refuse(const Job& job, const QString& error) {
+  if (job.json) writeJsonFailure(job, error);
+  return refuseCommandLine(error);
+}
+
 // A printer named with --printer that cannot be used: unknown to a print
 // server that answers is a command-line error; no server answering at all is
 // a failure to print.
-ExitStatus refusePrinter(const PrinterRefusal& refusal) {
-  if (refusal.status == ExitStatus::BadCommandLine) return refuseCommandLine(refusal.message);
+ExitStatus refusePrinter(const Job& job, const PrinterRefusal& refusal) {
+  if (refusal.status == ExitStatus::BadCommandLine) return refuse(job, refusal.message);
   writeLine(stderr, QStringLiteral("cellprint: %1").arg(refusal.message));
+  if (job.json) writeJsonFailure(job, refusal.message);
   return refusal.status;
-}
-
-ExitStatus reportFailed(const ReportError& error) {
-  writeLine(stderr, stderrText(error.message(), error.place()));
-  return ExitStatus::ReportFailed;
-}
-
-ExitStatus runCount(const Job& job, Printer& printer, PassEnvironment environment) {
-  try {
-    const int pages = countPages(job.script, printer, environment, EmptyNameRule::Silent).value_or(1);
-    if (job.json) {
-      writePageCountJson(job, pages);
-    } else {
-      writeLine(stdout, QString::number(pages));
-    }
-    return ExitStatus::Done;
-  } catch (const ReportError& error) {
-    return reportFailed(error);
-  }
 }
 
 // A run without a window: the count, the preview image, the check or start-up's print.
@@ -71,7 +58,7 @@ ExitStatus runWithoutWindows(int& argc, char** argv, const CommandLine& line) {
     const QString option = job.kind == JobKind::Count   ? QStringLiteral("--count")
                            : job.kind == JobKind::Check ? QStringLiteral("--check")
                                                         : QStringLiteral("--preview-png");
-    return refuseCommandLine(QStringLiteral("%1 needs a script named with -f FILE").arg(option));
+    return refuse(job, QStringLiteral("%1 needs a script named with -f FILE").arg(option));
   }
   // A count into files needs nothing of Qt's platform, and a preview into
   // files starts it while it walks to its page; everything else needs it first.
@@ -82,14 +69,16 @@ ExitStatus runWithoutWindows(int& argc, char** argv, const CommandLine& line) {
   const bool platformLater = job.kind == JobKind::Count || job.kind == JobKind::PreviewPng;
   if (!platformLater || !job.printer.toFiles()) startPlatform();
   // A print is stopped by SIGTERM, SIGINT and SIGHUP from here on, also while
-  // its printer is asked for; the other runs end at once on them.
-  if (job.kind == JobKind::Print) catchStopSignals();
+  // its printer is asked for, and so is a run with --json, which still owes
+  // its caller the object; the other runs end at once on them.
+  if (job.kind == JobKind::Print || job.json) catchStopSignals();
   auto chosen = choosePrinter(job);
   if (stopRequested()) {
+    if (job.kind == JobKind::Check || job.kind == JobKind::Count) return stoppedBeforeTheEnd(job);
     writeLine(stderr, stoppedMessage(job.script.path, stopSignal()));
     return stoppedBy(stopSignal());
   }
-  if (const auto* refusal = std::get_if<PrinterRefusal>(&chosen)) return refusePrinter(*refusal);
+  if (const auto* refusal = std::get_if<PrinterRefusal>(&chosen)) return refusePrinter(job, *refusal);
   PrinterChoice& choice = std::get<PrinterChoice>(chosen);
   DiskFiles files;
   QtBitmapLoader bitmaps;
@@ -99,6 +88,11 @@ ExitStatus runWithoutWindows(int& argc, char** argv, const CommandLine& line) {
   // the preview take the orientation the options leave.
   if (job.kind != JobKind::Print && job.orientation) choice.printer().setOrientation(*job.orientation);
   if (job.verbose && job.kind != JobKind::Print) writeLine(stderr, QStringLiteral("cellprint: ") + choice.describe());
+  // A count or check with no printer to lay pages out for still counts, for
+  // the page the PDF beside the script would have, and says so.
+  if ((job.kind == JobKind::Count || job.kind == JobKind::Check) && choice.fallback()) {
+    writeLine(stderr, QStringLiteral("cellprint: ") + choice.fallbackNote());
+  }
   switch (job.kind) {
     case JobKind::Count: return runCount(job, choice.printer(), environment);
     case JobKind::PreviewPng: return runPreviewPng(job, choice.printer(), environment, startPlatform);
@@ -112,7 +106,7 @@ ExitStatus runWithoutWindows(int& argc, char** argv, const CommandLine& line) {
 
 ExitStatus runFromCommandLine(int& argc, char** argv, const QStringList& arguments) {
   const ParsedCommandLine parsed = parseCommandLine(arguments);
-  if (!parsed.error.isEmpty()) return refuseCommandLine(parsed.error);
+  if (!parsed.error.isEmpty()) return refuse(parsed.line.job, parsed.error);
   const CommandLine& line = parsed.line;
   if (line.help) {
     std::fputs(helpText().toUtf8().constData(), stdout);

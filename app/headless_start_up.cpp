@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "app/command_line.h"
 #include "app/print_report.h"
 #include "app/short_options.h"
 #include "app/stop_signals.h"
@@ -78,6 +79,9 @@ ExitStatus runHeadlessStartUp(const CommandLine& line, PrinterChoice& choice, Pa
     if (!job.printNow || !job.script.chosen()) {
       return refuseCommandLine(QStringLiteral("nothing to print without a window: give -p and -f FILE"));
     }
+    // Printers without a default one: the caller meant one of them, and no
+    // PDF stands in for it.
+    if (choice.noDefault()) return refuseCommandLine(choice.noDefaultMessage());
     if (job.verbose) writeLine(stderr, QStringLiteral("cellprint: ") + choice.describe());
     PrintResult result;
     {

@@ -11,7 +11,8 @@ constexpr int kAskEveryMs = 1000;
 constexpr int kSilentAnswersToGiveUp = 5;
 
 QString withWhy(const QString& text, const CupsJobState& state) {
-  return state.why() == QLatin1String("none") ? text : QStringLiteral("%1: %2").arg(text, state.why());
+  const QString why = state.why();
+  return why.isEmpty() ? text : QStringLiteral("%1: %2").arg(text, why);
 }
 
 }  // namespace

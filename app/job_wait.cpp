@@ -5,6 +5,7 @@
 #include <chrono>
 #include <thread>
 
+#include "surface/native_path.h"
 #include "surface/stop_request.h"
 
 namespace cellprint {
@@ -19,8 +20,10 @@ constexpr int kLongestPauseMs = 1000;
 constexpr qint64 kSilenceMs = 15000;
 
 JobOutcome notFinished(const QString& file, const CupsJobTicket& job, int seconds, const QString& why) {
-  return {ExitStatus::JobNotFinished,
-          QStringLiteral("%1: job %2 is not finished after %3 s (%4)").arg(file, job.name()).arg(seconds).arg(why)};
+  return {ExitStatus::JobNotFinished, QStringLiteral("%1: job %2 is not finished after %3 s (%4)")
+                                          .arg(readablePath(file), job.name())
+                                          .arg(seconds)
+                                          .arg(why)};
 }
 
 }  // namespace
@@ -29,11 +32,9 @@ std::optional<JobOutcome> endOfJob(const QString& file, const CupsJobTicket& job
   switch (state.phase) {
     case CupsJobState::Phase::Completed: return JobOutcome{};
     case CupsJobState::Phase::Aborted:
-      return JobOutcome{ExitStatus::ReportFailed,
-                        QStringLiteral("%1: job %2 was aborted by the printer: %3").arg(file, job.name(), state.why())};
     case CupsJobState::Phase::Canceled:
       return JobOutcome{ExitStatus::ReportFailed,
-                        QStringLiteral("%1: job %2 was cancelled: %3").arg(file, job.name(), state.why())};
+                        QStringLiteral("%1: job %2 %3").arg(readablePath(file), job.name(), state.howItEnded())};
     default: return std::nullopt;
   }
 }
@@ -78,7 +79,9 @@ JobOutcome waitForJob(const QString& file, const CupsJobTicket& job, int seconds
   }
   if (!last)
     return notFinished(file, job, seconds, QStringLiteral("the print server does not answer: %1").arg(failure));
-  return notFinished(file, job, seconds, QStringLiteral("%1: %2").arg(last->word(), last->why()));
+  const QString why = last->why();
+  return notFinished(file, job, seconds,
+                     why.isEmpty() ? last->words() : QStringLiteral("%1; %2").arg(last->words(), why));
 }
 
 }  // namespace cellprint

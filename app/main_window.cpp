@@ -53,6 +53,12 @@ std::optional<QString> droppedFile(const QMimeData* data) {
   return urls.first().toLocalFile();
 }
 
+// The status bar's line while there are printers but none is the default.
+QString noDefaultPrinterText(const QStringList& printers) {
+  return QStringLiteral("Нет принтера по умолчанию; принтеры: %1. Выберите принтер кнопкой «Выбор принтера»")
+      .arg(printers.join(QStringLiteral(", ")));
+}
+
 // The status bar's line after a print that ended well.
 QString printOutcome(const Job& job, const PrintResult& result) {
   if (result.jobBegun) return QStringLiteral("Отправлено страниц: %1").arg(result.pages);
@@ -98,6 +104,7 @@ MainWindow::MainWindow(PrinterChoice& choice, DesktopDialogs& dialogs)
   buildWidgets();
   jobWatch_ = new JobStatusWatch([this](const QString& text) { statusBar_->showMessage(text); }, this);
   startUpBox_ = std::make_unique<StartUpLandscapeBox>(*this);
+  if (choice_.noDefault()) statusBar_->showMessage(noDefaultPrinterText(choice_.printersWithoutDefault()));
   watchForStop();
   move(110, 154);
 }
@@ -351,6 +358,8 @@ void MainWindow::choosePrinter() {
       // the last count may no longer hold.
       queue->takeDialogChoices();
       pageCount_.reset();
+    } else if (choice_.noDefault()) {
+      if (!pickPrinterAmong(choice_.printersWithoutDefault())) return;
     } else {
       QPrinter none;  // no printer on the system: the dialog can only say so
       dialogs_.choosePrinter(this, none);
@@ -359,11 +368,44 @@ void MainWindow::choosePrinter() {
   });
 }
 
+// Printers but no default one: the dialog opens on the first of them, and
+// the printer confirmed there becomes the program-wide one, in the
+// orientation the landscape box holds. False when none of them can be opened.
+bool MainWindow::pickPrinterAmong(const QStringList& printers) {
+  std::unique_ptr<CupsQueuePrinter> queue;
+  for (const QString& name : printers) {
+    if ((queue = CupsQueuePrinter::named(name))) break;
+  }
+  if (!queue) {
+    dialogs_.showMessage(this, QStringLiteral("Принтеры %1 недоступны").arg(printers.join(QStringLiteral(", "))));
+    return false;
+  }
+  queue->setOrientation(landscapeBox_->isChecked() ? Orientation::Landscape : Orientation::Portrait);
+  if (dialogs_.choosePrinter(this, queue->qprinter())) {
+    // The program prints one copy; pages are laid out for this printer from now on.
+    queue->qprinter().setCopyCount(1);
+    queue->takeDialogChoices();
+    choice_.takeQueue(std::move(queue));
+    pageCount_.reset();
+    statusBar_->showMessage(QStringLiteral("Принтер: %1").arg(choice_.queue()->name()));
+  }
+  return true;
+}
+
+bool MainWindow::refusePrintWithoutPrinter() {
+  if (!choice_.noDefault()) return false;
+  const QString text = noDefaultPrinterText(choice_.printersWithoutDefault());
+  statusBar_->showMessage(text);
+  dialogs_.showMessage(this, text);
+  return true;
+}
+
 void MainWindow::showAbout() {
   commands_.run([this] { dialogs_.showMessage(this, aboutText()); });
 }
 
 PrintResult MainWindow::printWindowJob(std::optional<int> page, PrintProgress* progress) {
+  if (refusePrintWithoutPrinter()) return {};
   Job job = job_;
   job.page = page;
   PrintResult result;

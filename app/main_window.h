@@ -81,7 +81,12 @@ class MainWindow : public QWidget {
   // Prints the window's job, all pages or the one given, says where the
   // pages went when they went to the PDF beside the script, and puts the
   // outcome in the status bar; failures are thrown.
+  // Without a default printer among the printers there are, nothing is
+  // printed: the status bar and a message say so and name them.
   PrintResult printWindowJob(std::optional<int> page, PrintProgress* progress);
+  // When there are printers but none is the default, says so as a print
+  // would and returns true: a print must wait until one is chosen.
+  bool refusePrintWithoutPrinter();
   void showStatus(const QString& text);
   void showMessage(const QString& text);
 
@@ -113,6 +118,7 @@ class MainWindow : public QWidget {
   void commandsRunning(bool running);
   // The landscape command's work; failures are thrown to the caller.
   void orientAndCount();
+  bool pickPrinterAmong(const QStringList& printers);
   void startFromAFreshScratch();
   // The script chosen in the open dialog or dropped on the window, then counted.
   void takeScript(const QString& path);

@@ -88,7 +88,8 @@ ExitStatus runPreviewPng(const Job& job, Printer& printer, PassEnvironment envir
                                          PassEnvironment{environment.files, environment.bitmaps, messages}, starts);
     QtPageImage* image = images.lastImage();
     if (!result.show || image == nullptr) {
-      writeLine(stderr, QStringLiteral("cellprint: the report has no page %1").arg(page));
+      // Named as the print names it: the page belongs to the script.
+      writeLine(stderr, QStringLiteral("%1: the report has no page %2").arg(readablePath(job.script.path)).arg(page));
       return ExitStatus::ReportFailed;
     }
     return writePageImage(job, *image);

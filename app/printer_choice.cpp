@@ -69,8 +69,9 @@ QString orientationWord(Orientation orientation) {
 
 PrinterChoice::PrinterChoice(std::unique_ptr<CupsPrinter> printer) : cups_(std::move(printer)) {}
 
-PrinterChoice::PrinterChoice(std::unique_ptr<FileTargetPrinter> files, bool fallback)
-    : files_(std::move(files)), fallback_(fallback) {
+PrinterChoice::PrinterChoice(std::unique_ptr<FileTargetPrinter> files, bool fallback,
+                             QStringList printersWithoutDefault)
+    : files_(std::move(files)), fallback_(fallback), printersWithoutDefault_(std::move(printersWithoutDefault)) {
   // The PDF beside the script has a name of our making: a link there is replaced, not written through.
   if (fallback_) files_->setNameOrigin(NameOrigin::Derived);
 }
@@ -88,6 +89,28 @@ const Printer& PrinterChoice::printer() const {
 const QString& PrinterChoice::fallbackPdf() const {
   static const QString none;
   return fallback_ ? files_->path() : none;
+}
+
+QString PrinterChoice::noDefaultMessage() const {
+  return QStringLiteral("no default printer; printers here: %1; name one with --printer")
+      .arg(printersWithoutDefault_.join(QStringLiteral(", ")));
+}
+
+QString PrinterChoice::fallbackNote() const {
+  const Printer& page = printer();
+  const QString why = noDefault() ? QStringLiteral("no default printer (printers here: %1)")
+                                        .arg(printersWithoutDefault_.join(QStringLiteral(", ")))
+                                  : QStringLiteral("no printer was found");
+  return QStringLiteral("%1; pages are laid out as in a PDF: %2, %3, %4 dpi")
+      .arg(why, files_->paperName(), orientationWord(page.orientation()))
+      .arg(page.pixelsPerInchY());
+}
+
+void PrinterChoice::takeQueue(std::unique_ptr<CupsPrinter> queue) {
+  // The file target stays alive: nothing drawing on it is left dangling.
+  cups_ = std::move(queue);
+  fallback_ = false;
+  printersWithoutDefault_.clear();
 }
 
 void PrinterChoice::aimAt(const ScriptSource& script) {
@@ -153,20 +176,24 @@ std::variant<PrinterChoice, PrinterRefusal> choosePrinter(const Job& job) {
     case PrinterRequest::Kind::SystemDefault: break;
   }
   // The PDF beside the script is for a system with no printer at all: no
-  // print server, or one without a default destination; a server that does
-  // not answer is a failure.
+  // print server, or one without any destination; a server that does not
+  // answer is a failure. Printers without a default one are named, for the
+  // unattended print to refuse.
   const QString printer = QStringLiteral("the default printer");
   const ServerProbe probe = probePrintServer(QString());
   if (probe.outcome != ServerProbe::Outcome::Answered && probe.outcome != ServerProbe::Outcome::NoServer) {
     return PrinterRefusal{unansweredProbe(printer, probe), ExitStatus::ReportFailed};
   }
+  QStringList printersHere;
   if (probe.outcome == ServerProbe::Outcome::Answered) {
     ServerExchange qtCalls(nullptr);
     lastResortFor(qtCalls, printer);
     if (auto queue = CupsQueuePrinter::systemDefault()) return onPrinter(std::move(queue), request);
+    // Printers without a default one: the caller meant one of them.
+    printersHere = QPrinterInfo::availablePrinterNames();
   }
   return PrinterChoice(fileTarget(FileTargetPrinter::Kind::Pdf, fallbackPdfPath(job.script.path), request),
-                       /*fallback=*/true);
+                       /*fallback=*/true, printersHere);
 }
 
 }  // namespace cellprint

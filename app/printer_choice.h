@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <variant>
 
@@ -18,7 +19,10 @@ namespace cellprint {
 class PrinterChoice {
  public:
   explicit PrinterChoice(std::unique_ptr<CupsPrinter> printer);
-  explicit PrinterChoice(std::unique_ptr<FileTargetPrinter> files, bool fallback = false);
+  // A fallback may name the printers there are when none of them is the
+  // default: then nothing prints until one is chosen.
+  explicit PrinterChoice(std::unique_ptr<FileTargetPrinter> files, bool fallback = false,
+                         QStringList printersWithoutDefault = {});
 
   Printer& printer();
   const Printer& printer() const;
@@ -29,6 +33,17 @@ class PrinterChoice {
   // No printer was named and the system has none: pages go to the PDF beside the script.
   bool fallback() const { return fallback_; }
   const QString& fallbackPdf() const;
+  // No printer was named and the system has printers but no default one:
+  // an unattended print is refused, naming them; counts and checks go on
+  // for the page of the PDF.
+  bool noDefault() const { return !printersWithoutDefault_.isEmpty(); }
+  const QStringList& printersWithoutDefault() const { return printersWithoutDefault_; }
+  // "no default printer; printers here: A, B; name one with --printer"
+  QString noDefaultMessage() const;
+  // For a count, check or preview on the fallback: what pages are laid out for, and why.
+  QString fallbackNote() const;
+  // The queue picked in the print dialog takes the place of the fallback.
+  void takeQueue(std::unique_ptr<CupsPrinter> queue);
   // Before each print: jobs are titled with the script's file name, and the
   // fallback PDF is named after the script.
   void aimAt(const ScriptSource& script);
@@ -40,6 +55,7 @@ class PrinterChoice {
   std::unique_ptr<CupsPrinter> cups_;
   std::unique_ptr<FileTargetPrinter> files_;
   bool fallback_ = false;
+  QStringList printersWithoutDefault_;
 };
 
 // Why the printer a job names cannot be used, and the exit status that says so.
@@ -50,7 +66,8 @@ struct PrinterRefusal {
 
 // The printer the job asks for: its file target, its named queue or IPP
 // printer, or the system's default destination with the PDF beside the
-// script when there is none (no print server, or no default destination).
+// script when there is none (no print server, no destination, or
+// destinations none of which is the default: those are named).
 // Sets the limit on exchanges with print servers from the job. A named queue
 // that the print system does not know is refused with BadCommandLine and the
 // names of the queues there are; one that no print server answers for in

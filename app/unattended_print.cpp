@@ -25,7 +25,7 @@ PrintEnding endUnattendedPrint(const Job& job, PrinterChoice& choice, const Prin
   if (!result.jobBegun) {
     // Nothing went out: no success, and the script stays whatever -d says.
     return {Kind::NothingSent, ExitStatus::ReportFailed,
-            QStringLiteral("%1: %2").arg(job.script.path, nothingPrinted(job, result)), std::nullopt};
+            QStringLiteral("%1: %2").arg(readablePath(job.script.path), nothingPrinted(job, result)), std::nullopt};
   }
   if (choice.fallback()) {
     // Not printed on paper: the script stays, whatever -d says.

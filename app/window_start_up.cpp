@@ -22,6 +22,9 @@ WindowStartUp readOptionsAndPrint(MainWindow& window, PrinterChoice& choice, con
     window.runShowingFailures([&] { window.updatePageCount(EmptyNameRule::Silent); });
     return {};
   }
+  // Printers without a default one: the window names them and stays open
+  // for the person to choose; the caller hears of a printer to name.
+  if (window.refusePrintWithoutPrinter()) return {true, ExitStatus::BadCommandLine};
   PrintResult result;
   if (!window.runShowingFailures([&] { result = window.printWindowJob(job.page, nullptr); })) return failed;
   const PrintEnding ending = endUnattendedPrint(job, choice, result);

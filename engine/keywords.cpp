@@ -106,7 +106,14 @@ constexpr std::array<KeywordEntry, 23> kKeywords{{
 
 constexpr KeywordIndex kIndex(kKeywords);
 
+// A check sees the line and its keyword before the command runs.
+[[gnu::noinline]] void showCommand(WalkContext& context, std::string_view line, std::size_t keywordLength) {
+  context.observer->commandRead(context, line.substr(0, keywordLength), line);
+}
+
 void runCommand(WalkContext& context, std::string_view line, const KeywordCode& code) {
+  if (context.observer) [[unlikely]]
+    showCommand(context, trimLine(line), code.length);
   code.handler(context, code.wholeLine ? std::string_view{} : commandValue(line, code.length));
 }
 
@@ -123,6 +130,8 @@ void runCommand(WalkContext& context, std::string_view line, const KeywordCode& 
 // The usual line is settled the quick way, the others the general way.
 bool dispatchCommand(WalkContext& context, std::string_view line) {
   if (const KeywordCode* code = kIndex.findQuick(line)) {
+    if (context.observer) [[unlikely]]
+      showCommand(context, line, code->length);
     code->handler(context, commandValue(line, code->length));
     return true;
   }

@@ -31,6 +31,9 @@ class WalkObserver {
   virtual void pictureMissing(const WalkContext&, const QString& path) = 0;
   // At "EndCell", after the page-fit step and before the cell is output.
   virtual void cellReady(const WalkContext&) = 0;
+  // A trimmed line of the report taken for the keyword's command, before the
+  // command runs (so also when it then fails).
+  virtual void commandRead(const WalkContext&, std::string_view /*keyword*/, std::string_view /*line*/) {}
 };
 
 }  // namespace cellprint

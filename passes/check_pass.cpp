@@ -12,6 +12,7 @@
 #include "engine/vocabulary.h"
 #include "engine/walk_context.h"
 #include "passes/cell_text_measure.h"
+#include "passes/check_glued.h"
 #include "passes/pass_start.h"
 #include "passes/picture_advice.h"
 #include "passes/print_all_pass.h"
@@ -53,6 +54,51 @@ const std::vector<std::string_view>& commandWords() {
 std::string_view firstWord(std::string_view line) {
   const auto end = std::find_if(line.begin(), line.end(), [](char c) { return isTrimmable(c); });
   return line.substr(0, static_cast<std::size_t>(end - line.begin()));
+}
+
+// The whole-line keyword a line begins with and goes on past ("NextString 1",
+// "BeginReport now", "EndReport;"): such a line is not that command, and
+// what it does is no command at all. An empty view for any other line.
+std::string_view wholeLineKeywordWithMore(std::string_view line) {
+  for (std::string_view word : {kBeginReport, kEndReport, std::string_view("NextString")}) {
+    if (line.size() > word.size() && line.starts_with(word)) return word;
+  }
+  return {};
+}
+
+// What a line that begins with a whole-line keyword but is not that command
+// leaves undone.
+QString notWholeLine(std::string_view keyword, bool reportBegun) {
+  QString message = QStringLiteral("not a command; %1 must stand alone on its line").arg(latin(keyword));
+  if (keyword == kBeginReport && !reportBegun) message += QStringLiteral(": the report does not begin here");
+  if (keyword == kEndReport) message += QStringLiteral(": the report does not end here");
+  if (keyword == "NextString") message += QStringLiteral(": the row does not end with this cell");
+  return message;
+}
+
+QString millimetres(std::int64_t pixels, int pixelsPerInch, int decimals = 1) {
+  return QString::number(pixelsPerInch > 0 ? static_cast<double>(pixels) * 25.4 / pixelsPerInch : 0.0, 'f', decimals);
+}
+
+// Two lengths in millimetres, with one decimal or, where that shows them
+// equal, as many more as tell them apart: three tell lengths a pixel apart
+// below 25,400 pixels per inch.
+std::pair<QString, QString> millimetresApart(std::int64_t a, std::int64_t b, int pixelsPerInch) {
+  for (int decimals = 1;; ++decimals) {
+    QString first = millimetres(a, pixelsPerInch, decimals), second = millimetres(b, pixelsPerInch, decimals);
+    if (first != second || decimals == 3) return {first, second};
+  }
+}
+
+// How far a cell reaches past an edge: in millimetres, or, for less than one,
+// in pixels too, since a tenth of a millimetre may be a pixel or three.
+QString overrun(std::int64_t pixels, int pixelsPerInch) {
+  const double mm = pixelsPerInch > 0 ? static_cast<double>(pixels) * 25.4 / pixelsPerInch : 0.0;
+  if (mm >= 1.0) return QStringLiteral("%1 mm").arg(mm, 0, 'f', 1);
+  return QStringLiteral("%1 %2 (%3 mm)")
+      .arg(pixels)
+      .arg(pixels == 1 ? QStringLiteral("pixel") : QStringLiteral("pixels"))
+      .arg(mm, 0, 'f', 2);
 }
 
 // Draws nothing: cells only load their pictures, through the checker.
@@ -97,14 +143,14 @@ class ScriptChecker final : public WalkObserver, public BitmapLoader {
   }
 
   void notACommand(const WalkContext& context, std::string_view line) override {
-    const std::string_view word = firstWord(line);
-    const std::vector<std::string_view>& words = commandWords();
-    if (std::find(words.begin(), words.end(), word) != words.end()) {
-      // Only a word that stands alone can be a keyword and still no command.
-      add(context.lineNumber, Severity::Warning, QStringLiteral("not-a-command"),
-          QStringLiteral("not a command; %1 must stand alone on its line").arg(latin(word)));
+    // Only a word that stands alone can begin a line as a keyword and still
+    // be no command.
+    if (const std::string_view keyword = wholeLineKeywordWithMore(line); !keyword.empty()) {
+      add(context.lineNumber, Severity::Warning, QStringLiteral("not-a-command"), notWholeLine(keyword, true));
       return;
     }
+    const std::string_view word = firstWord(line);
+    const std::vector<std::string_view>& words = commandWords();
     if (const auto near = nearWord(word, words)) {
       add(context.lineNumber, Severity::Warning, QStringLiteral("not-a-command"),
           QStringLiteral("not a command; did you mean %1?").arg(latin(*near)));
@@ -122,6 +168,12 @@ class ScriptChecker final : public WalkObserver, public BitmapLoader {
       return;
     }
     if (afterEnd) return;
+    // "BeginReport now" does not begin the report, nor "EndReport now" end
+    // it; the other whole-line keyword does nothing here anyway.
+    if (const std::string_view whole = wholeLineKeywordWithMore(line); !whole.empty() && whole != "NextString") {
+      add(context.lineNumber, Severity::Warning, QStringLiteral("not-a-command"), notWholeLine(whole, false));
+      return;
+    }
     const std::array<std::string_view, 1> begin{kBeginReport};
     if (const auto near = nearWord(firstWord(line), begin)) {
       add(context.lineNumber, Severity::Warning, QStringLiteral("not-a-command"),
@@ -168,6 +220,12 @@ class ScriptChecker final : public WalkObserver, public BitmapLoader {
     add(context.lineNumber, Severity::Warning, advice.code, advice.message);
   }
 
+  void commandRead(const WalkContext& context, std::string_view keyword, std::string_view line) override {
+    if (const auto advice = adviseGluedKeyword(keyword, line, context.decoder)) {
+      add(context.lineNumber, Severity::Warning, QStringLiteral("glued-keyword"), *advice);
+    }
+  }
+
   void cellReady(const WalkContext& context) override {
     cellLine_ = context.lineNumber;
     // Without a style of its own a cell is drawn in the canvas's style, which
@@ -177,9 +235,11 @@ class ScriptChecker final : public WalkObserver, public BitmapLoader {
     const std::int64_t right = std::int64_t{s.CursorX} + s.CellWidth;
     if (right > printer_.pageWidth()) {
       add(context.lineNumber, Severity::Warning, QStringLiteral("past-right-edge"),
-          QStringLiteral("the cell ends at %1 mm, past the right edge of the printable area at %2 mm")
-              .arg(millimetres(right, s.PixelsPerInchX), millimetres(printer_.pageWidth(), s.PixelsPerInchX)));
+          QStringLiteral("the cell ends %1 past the right edge of the printable area at %2 mm")
+              .arg(overrun(right - printer_.pageWidth(), s.PixelsPerInchX),
+                   millimetres(printer_.pageWidth(), s.PixelsPerInchX)));
     }
+    checkHeight(context);
     if (s.CellText.empty() || (s.FramedMode && s.AlignMode == kAlignNoFrameText)) return;
     const QString text = context.decoder.decode(s.CellText);
     const QString undrawable = tools_.fonts.undrawable(text);
@@ -204,8 +264,22 @@ class ScriptChecker final : public WalkObserver, public BitmapLoader {
  private:
   static constexpr qsizetype kMaxFontsAsked = 1024;
 
-  static QString millimetres(std::int64_t pixels, int pixelsPerInch) {
-    return QString::number(pixelsPerInch > 0 ? static_cast<double>(pixels) * 25.4 / pixelsPerInch : 0.0, 'f', 1);
+  // A cell taller than the printable area moves to a new page even from the
+  // top of one, is drawn from that page's top and cut at its bottom; the page
+  // it left stays empty when no cell was drawn on it.
+  void checkHeight(const WalkContext& context) {
+    const InterpreterState& s = context.state;
+    const int lastPage = std::exchange(lastCellPage_, s.CurrentPage);
+    if (s.CellHeight <= printer_.pageHeight()) return;
+    const auto [cell, page] = millimetresApart(s.CellHeight, printer_.pageHeight(), s.PixelsPerInchY);
+    QString message =
+        QStringLiteral(
+            "the cell is %1 mm high, the printable area %2 mm: it begins a new page and is cut at that page's bottom")
+            .arg(cell, page);
+    if (s.CurrentPage > 1 && lastPage < s.CurrentPage - 1) {
+      message += QStringLiteral(", and page %1 stays empty").arg(s.CurrentPage - 1);
+    }
+    add(context.lineNumber, Severity::Warning, QStringLiteral("taller-than-page"), message);
   }
 
   // "'' (U+E000), '' (U+10FFFD)"
@@ -225,26 +299,36 @@ class ScriptChecker final : public WalkObserver, public BitmapLoader {
     measure_.useFont(s.FontName, s.TextSize, style);
     const auto cut = framedTextCut(s, measure_, text);
     if (!cut) return;
+    // Across or down, the text's size and the inside's, told apart.
     const int across = s.PixelsPerInchX, down = s.PixelsPerInchY;
+    const auto sizes = [&](int pixelsPerInch) { return millimetresApart(cut->needed, cut->available, pixelsPerInch); };
     QString message;
     switch (cut->kind) {
-      case TextCut::Kind::TooWide:
-        message = QStringLiteral("framed text is %1 mm wide, the cell's inside %2 mm: it is cut")
-                      .arg(millimetres(cut->needed, across), millimetres(cut->available, across));
+      case TextCut::Kind::TooWide: {
+        const auto [needed, available] = sizes(across);
+        message =
+            QStringLiteral("framed text is %1 mm wide, the cell's inside %2 mm: it is cut").arg(needed, available);
         break;
-      case TextCut::Kind::TooHigh:
-        message = QStringLiteral("framed text is %1 mm high, the cell's inside %2 mm: it is cut")
-                      .arg(millimetres(cut->needed, down), millimetres(cut->available, down));
+      }
+      case TextCut::Kind::TooHigh: {
+        const auto [needed, available] = sizes(down);
+        message =
+            QStringLiteral("framed text is %1 mm high, the cell's inside %2 mm: it is cut").arg(needed, available);
         break;
-      case TextCut::Kind::WordTooWide:
+      }
+      case TextCut::Kind::WordTooWide: {
+        const auto [needed, available] = sizes(across);
         message = QStringLiteral("wrapped text has a line %1 mm wide, the cell's inside %2 mm: it is cut")
-                      .arg(millimetres(cut->needed, across), millimetres(cut->available, across));
+                      .arg(needed, available);
         break;
-      case TextCut::Kind::TooManyLines:
+      }
+      case TextCut::Kind::TooManyLines: {
+        const auto [needed, available] = sizes(down);
         message = QStringLiteral("wrapped text needs %1 lines, %2 mm high, the cell's inside %3 mm: it is cut")
                       .arg(cut->lines)
-                      .arg(millimetres(cut->needed, down), millimetres(cut->available, down));
+                      .arg(needed, available);
         break;
+      }
     }
     add(context.textLine, Severity::Warning, QStringLiteral("text-cut"), message);
   }
@@ -256,6 +340,7 @@ class ScriptChecker final : public WalkObserver, public BitmapLoader {
   CheckResult result_;
   QSet<QString> fontsAsked_;
   long cellLine_ = 0;
+  int lastCellPage_ = 0;  // the page of the last cell output; 0 before the first
   FontStyleSet canvasStyle_ = 0;
 };
 

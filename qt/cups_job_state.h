@@ -18,10 +18,14 @@ struct CupsJobState {
   QString printerStopped;
 
   bool ended() const { return phase == Phase::Canceled || phase == Phase::Aborted || phase == Phase::Completed; }
-  // The state as IPP spells it: "pending", "processing-stopped", ...
-  QString word() const;
-  // Why it stands there: the printer's own message, else a stopped printer, else the reasons.
+  // Where it stands, in words: "it waits in the queue", "it is stopped", ...
+  QString words() const;
+  // Why it stands there, in words: the printer's own message, else a stopped
+  // printer, else the reasons; empty when nothing is known.
   QString why() const;
+  // How an ended job ended, after "job NAME": "was cancelled by a user",
+  // "was aborted by the printer: paper jam in tray 2", "was printed".
+  QString howItEnded() const;
 };
 
 // The answer to one question about a job: its state, or why there was none.

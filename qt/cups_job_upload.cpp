@@ -1,9 +1,11 @@
 #include "qt/cups_job_upload.h"
 
 #include <cups/cups.h>
+#include <sys/socket.h>
 
 #include <QElapsedTimer>
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <optional>
@@ -16,6 +18,26 @@
 
 namespace cellprint {
 namespace {
+
+// Whether the other end has closed or reset the job's connection: then no
+// status libcups holds is the reason, whatever it says ("Unable to finish
+// request.", or a stale "successful-ok").
+bool connectionClosed(http_t* http) {
+  if (http == nullptr) return false;
+  const int error = httpError(http);
+  if (error == EPIPE || error == ECONNRESET || error == ENOTCONN) return true;
+  const int fd = httpGetFd(http);
+  if (fd < 0) return true;
+  char byte = 0;
+  const ssize_t n = ::recv(fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+  return n == 0 || (n < 0 && (errno == ECONNRESET || errno == EPIPE || errno == ENOTCONN));
+}
+
+// Who closed the connection: a queue's print server, or a printer reached by its address.
+QString closedBy(const QString& destination) {
+  return CupsDestination::isAddress(destination) ? QStringLiteral("the printer closed the connection")
+                                                 : QStringLiteral("the print server closed the connection");
+}
 
 // How long a busy print server is asked again to create a job, and how often.
 constexpr qint64 kCreateRetryMs = 120000;
@@ -48,6 +70,8 @@ class CupsJobUpload::Document final : public QIODevice {
       failed_ = true;
       if (exchange.cut() == ServerExchange::Cut::Silent) {
         setErrorString(QStringLiteral("printer '%1' does not answer (%2)").arg(printer_, exchange.why()));
+      } else if (exchange.cut() == ServerExchange::Cut::None && connectionClosed(http_)) {
+        setErrorString(closedBy(printer_));
       } else {
         setErrorString(failureInWords(exchange, QStringLiteral("the connection was closed")));
       }
@@ -85,7 +109,9 @@ CupsJobUpload::CupsJobUpload(std::shared_ptr<CupsDestination> destination, const
 }
 
 QString CupsJobUpload::failedWith(const ServerExchange& exchange) const {
-  const QString reason = failureInWords(exchange, QStringLiteral("no reason given"));
+  const bool closed = exchange.cut() == ServerExchange::Cut::None && connectionClosed(http_);
+  const QString reason =
+      closed ? closedBy(destination_->name()) : failureInWords(exchange, QStringLiteral("no reason given"));
   switch (exchange.cut()) {
     case ServerExchange::Cut::Silent: return doesNotAnswer(reason);
     case ServerExchange::Cut::TooLarge: return QStringLiteral("printer '%1' sent %2").arg(destination_->name(), reason);
@@ -145,9 +171,10 @@ void CupsJobUpload::createJob(const QByteArray& title, std::vector<cups_option_t
 
 void CupsJobUpload::refused(const QString& what) {
   const char* said = cupsLastErrorString();
-  const QString reason = said != nullptr && *said != '\0' && std::strcmp(said, "successful-ok") != 0
-                             ? QString::fromUtf8(said)
-                             : QStringLiteral("no reason given");
+  QString reason = said != nullptr && *said != '\0' && std::strcmp(said, "successful-ok") != 0
+                       ? QString::fromUtf8(said)
+                       : QStringLiteral("no reason given");
+  if (connectionClosed(http_)) reason = closedBy(destination_->name());
   if (http_ != nullptr) {
     httpClose(http_);
     http_ = nullptr;

@@ -96,7 +96,43 @@ std::vector<Case> cases() {
        {{3, "warning", "not-a-command", "not a command; did you mean Width?"},
         {4, "warning", "not-a-command", "not a command; did you mean NextString?"},
         {5, "warning", "not-a-command", "not a command; did you mean FramedText?"},
-        {6, "warning", "not-a-command", "not a command; NextString must stand alone on its line"}}},
+        {6, "warning", "not-a-command",
+         "not a command; NextString must stand alone on its line: the row does not end with this cell"}}},
+      {"whole-line keywords with more on their line are not those commands, before the report too",
+       lines({"BeginReport now", "EndReport now", "BeginReport", "BeginCell", "NextString;", "BeginReport again",
+              "EndReport.", "EndCell", "EndReport", "BeginReport now"}),
+       {{1, "warning", "not-a-command",
+         "not a command; BeginReport must stand alone on its line: the report does not begin here"},
+        {2, "warning", "not-a-command",
+         "not a command; EndReport must stand alone on its line: the report does not end here"},
+        {5, "warning", "not-a-command",
+         "not a command; NextString must stand alone on its line: the row does not end with this cell"},
+        {6, "warning", "not-a-command", "not a command; BeginReport must stand alone on its line"},
+        {7, "warning", "not-a-command",
+         "not a command; EndReport must stand alone on its line: the report does not end here"}}},
+      {"keywords glued to what follows them read another value; texts that only begin like one do not",
+       lines({"BeginReport", "BeginCell", "Width10", "TextSize 12", "TextSizeLoc 12", "Textsize=9", "TextSizLocal 7",
+              "TextSizeLocal12", "Text Hello", "Textile", "Texts 5", "Text2024 sales", "Text 3 apples", "EndCell1",
+              "Height1", "EndReport"}),
+       {{3, "warning", "glued-keyword",
+         "'Width10' is read as Width with the value '0': the character after a keyword is skipped; did you mean "
+         "Width 10?"},
+        {4, "warning", "glued-keyword",
+         "'TextSize' is read as Text with the value 'ize 12'; did you mean TextSizeGlobal 12 or TextSizeLocal 12?"},
+        {5, "warning", "glued-keyword",
+         "'TextSizeLoc' is read as Text with the value 'izeLoc 12'; did you mean TextSizeLocal 12?"},
+        {6, "warning", "glued-keyword",
+         "'Textsize' is read as Text with the value 'ize=9'; did you mean TextSizeGlobal 9 or TextSizeLocal 9?"},
+        {7, "warning", "glued-keyword",
+         "'TextSizLocal' is read as Text with the value 'izLocal 7'; did you mean TextSizeLocal 7?"},
+        {8, "warning", "glued-keyword",
+         "'TextSizeLocal12' is read as TextSizeLocal with the value '2': the character after a keyword is skipped; "
+         "did you mean TextSizeLocal 12?"},
+        {12, "warning", "glued-keyword",
+         "'Text2024' is read as Text with the value '024 sales': the character after a keyword is skipped; did you "
+         "mean Text 2024 sales?"},
+        {15, "warning", "glued-keyword"},
+        {15, "error", "bad-integer", "'' is not a valid integer value"}}},
       {"errors do not stop the walk, and the state stays as it was",
        lines({"BeginReport", "BeginCell", "Width 1x", "Height 99999999999", "Width 2000000000", "Height 20",
               "NextString", "EndCell", "Widht", "EndReport"}),
@@ -190,9 +226,22 @@ std::vector<Case> cases() {
         {45, "warning", "text-cut", "wrapped text has a line 16.1 mm wide, the cell's inside 2.8 mm: it is cut"}}},
       {"cells past the right edge of the printable area",
        lines({"BeginReport", "BeginCell", "Width 150", "EndCell", "BeginCell", "Width 70", "NextString", "EndCell",
-              "BeginCell", "Width 209", "EndCell", "EndReport"}),
+              "BeginCell", "Width 209", "NextString", "EndCell", "BeginCell", "Width 3", "EndCell", "BeginCell",
+              "Width 207", "EndCell", "EndReport"}),
        {{8, "warning", "past-right-edge",
-         "the cell ends at 220.0 mm, past the right edge of the printable area at 209.9 mm"}}},
+         "the cell ends 10.1 mm past the right edge of the printable area at 209.9 mm"},
+        {18, "warning", "past-right-edge",
+         "the cell ends 1 pixel (0.04 mm) past the right edge of the printable area at 209.9 mm"}}},
+      {"a cell taller than the page begins one and is cut; from the top of a page it leaves that page empty",
+       lines({"BeginReport", "BeginCell", "Height 320", "NextString", "EndCell", "BeginCell", "Height 297",
+              "NextString", "EndCell", "BeginCell", "Height 400", "EndCell", "EndReport"}),
+       {{5, "warning", "taller-than-page",
+         "the cell is 320.0 mm high, the printable area 297.1 mm: it begins a new page and is cut at that page's "
+         "bottom, and page 1 stays empty"},
+        {12, "warning", "taller-than-page",
+         "the cell is 400.0 mm high, the printable area 297.1 mm: it begins a new page and is cut at that page's "
+         "bottom"}},
+       4},
       {"a font that is not installed, once; metric twins are fine",
        lines({"BeginReport", "FontNameGlobal Arial", "BeginCell", "FontNameLocal NoSuchFontAtAll", "EndCell",
               "BeginCell", "FontNameLocal Times New Roman", "FontNameLocal NoSuchFontAtAll", "EndCell", "EndReport"}),
@@ -344,15 +393,16 @@ TEST(Check, AScriptThatCannotBeReadIsOneErrorWithoutALine) {
     EXPECT_EQ(run.status, 1);
     if (!json) {
       EXPECT_EQ(run.out, QStringLiteral("nosuch.txt: error: Cannot open file nosuch.txt: No such file or directory\n"
-                                        "1 pages, 1 errors, 0 warnings\n"));
+                                        "1 errors, 0 warnings\n"));
       continue;
     }
+    // No page was counted, and the finding has no line.
     const QJsonObject object = QJsonDocument::fromJson(run.out.toUtf8()).object();
+    EXPECT_FALSE(object.contains(QStringLiteral("pages")));
     const QJsonArray findings = object.value(QStringLiteral("findings")).toArray();
     ASSERT_EQ(findings.size(), 1);
     EXPECT_EQ(findings[0].toObject(),
-              (QJsonObject{{QStringLiteral("line"), 0},
-                           {QStringLiteral("severity"), QStringLiteral("error")},
+              (QJsonObject{{QStringLiteral("severity"), QStringLiteral("error")},
                            {QStringLiteral("code"), QStringLiteral("cannot-read")},
                            {QStringLiteral("message"),
                             QStringLiteral("Cannot open file nosuch.txt: No such file or directory")}}));

@@ -113,13 +113,18 @@ failures_before_the_page() {
   return $ok
 }
 
-# A page the report does not reach: every message of the whole report, then that.
+# A page the report does not reach: every message of the whole report, then
+# that, naming the script as a print of that page alone does.
 page_past_the_end() {
   rows pictures.txt "2=ImageDraw absent-2.bmp" "35=ImageDraw absent-35.bmp"
   preview pictures.txt 4 out.png
   local expected
-  expected="$(missing_lines pictures.txt absent-2.bmp absent-35.bmp)"$'\n'"cellprint: the report has no page 4"
-  check "exit 1 (was $status)" [ "$status" = 1 ] && check "'$err', expected '$expected'" [ "$err" = "$expected" ]
+  expected="$(missing_lines pictures.txt absent-2.bmp absent-35.bmp)"$'\n'"pictures.txt: the report has no page 4"
+  check "exit 1 (was $status)" [ "$status" = 1 ] && check "'$err', expected '$expected'" [ "$err" = "$expected" ] ||
+    return 1
+  local printed
+  printed=$("$cellprint" -f pictures.txt -p --page 4 --png page-%d.png 2>&1 >/dev/null | tail -n 1)
+  check "the print says the same ('$printed')" [ "$printed" = "${expected##*$'\n'}" ]
 }
 
 run_case messages_once_each_in_order

@@ -136,12 +136,40 @@ a_pdf_on_a_full_device() {
   expect status "$status" 1 && expect script "$(state forty-rows.txt)" kept && expect device "$(state /dev/full)" kept
 }
 
+# --count --json and --check --json stopped by SIGTERM while they read a
+# script that comes slowly (a FIFO): the object still comes, naming the stop,
+# and the status says the signal.
+json_runs_stopped_by_sigterm() {
+  local run
+  for run in count check; do
+    rm -f slow.txt
+    mkfifo slow.txt
+    {
+      printf 'BeginReport\n'
+      for _ in $(seq 1 100); do printf 'BeginCell\nHeight 20\nNextString\nEndCell\n'; sleep 0.1; done
+    } >slow.txt &
+    local writer=$!
+    "$cellprint" "--$run" --json -f slow.txt --pdf out.pdf >out.txt 2>err.txt &
+    local pid=$!
+    sleep 1
+    kill -TERM "$pid"
+    wait "$pid"
+    status=$?
+    kill "$writer" 2>/dev/null
+    wait "$writer" 2>/dev/null
+    expect "$run: status" "$status" 143 &&
+      expect "$run: messages" "$(cat err.txt)" "slow.txt: the $run was stopped by SIGTERM" &&
+      expect "$run: json" "$(tr -s ' \n' ' ' <out.txt)" \
+        "{ \"error\": { \"message\": \"the $run was stopped by SIGTERM\" }, \"file\": \"slow.txt\" } " || return 1
+  done
+}
+
 for name in print_and_delete verbose_print flags_before_the_file the_last_file_wins file_option_last_clears_the_name \
   a_value_is_also_an_option landscape_before_the_file_counts_nothing_yet landscape_after_the_file_counts_it_first \
   portrait_alone_runs_no_count landscape_then_portrait other_words_are_ignored \
   a_failed_count_ends_the_run_before_printing a_failed_print_keeps_the_script_and_leaves_no_file \
   a_script_without_report_prints_nothing_and_is_kept one_page_alone a_page_the_report_lacks_prints_nothing \
-  a_pdf_that_cannot_be_written a_pdf_on_a_full_device; do
+  a_pdf_that_cannot_be_written a_pdf_on_a_full_device json_runs_stopped_by_sigterm; do
   verdict "$name" in_scripts_copy "$name"
 done
 summary

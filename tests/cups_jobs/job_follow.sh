@@ -107,7 +107,8 @@ not_finished_on_a_stopped_queue() {
   check "exit status 4 (was $status: $err)" [ "$status" = 4 ] || return 1
   check "within a few seconds (took $took s)" [ "$took" -le 6 ] || return 1
   check "why (was '$err')" \
-    [ "$err" = "stopped.txt: job $out is not finished after 3 s (pending: printer stopped: out of paper)" ] || return 1
+    [ "$err" = "stopped.txt: job $out is not finished after 3 s (it waits in the queue; printer stopped: out of paper)" ] ||
+    return 1
   check "the script is kept" [ -e stopped.txt ] || return 1
   check "the job is left in the queue" grep -q "^$out " <(lpstat -o "$stopped")
 }
@@ -134,7 +135,10 @@ cancelled_while_waiting() {
   wait "$waiter"
   status=$(cat status.txt) err=$(cat err.txt)
   check "exit status 1 (was $status: $err)" [ "$status" = 1 ] || return 1
-  check "says it was cancelled (was '$err')" like "$err" "cancelled.txt: job $name was cancelled: *" || return 1
+  # Cancelled with cancel: CUPS gives no reason but "processing-to-stop-point",
+  # which is said in words, never as the keyword.
+  check "says who cancelled it, in words (was '$err')" \
+    [ "$err" = "cancelled.txt: job $name was cancelled by a user or the print server" ] || return 1
   check "the script is kept" [ -e cancelled.txt ]
 }
 

@@ -104,7 +104,7 @@ preview_page_image() {
     expect "bitmap at screen scale, natural size" "$(pixel "$work/preview.png" 40 20)" "255 0 0" &&
     expect "right of the bitmap" "$(pixel "$work/preview.png" 41 20)" "255 255 255" &&
     expect "no page 3" "$("$cellprint" --preview-png "$work/p3.png" --page 3 -f "$work/report.txt" --pdf x.pdf 2>&1; echo $?)" \
-      $'cellprint: the report has no page 3\n1'
+      "$work/report.txt: the report has no page 3"$'\n1'
 }
 
 run_case png_pages_at_600_dpi

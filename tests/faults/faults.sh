@@ -144,10 +144,10 @@ script_vanishes_between_the_count_and_the_print() {
 # ---- a print server of our own ----
 
 # Our server has one queue whose backend "keep" saves each job's document
-# as out/job-N.pdf.
-add_queue() {  # add_queue NAME: a raw queue on the keep backend, the default destination
+# as out/job-N.pdf (and for a while two more, neither the default).
+add_queue() {  # add_queue NAME [no-default]: a raw queue on the keep backend, the default destination
   lpadmin -h "$cups_socket" -p "$1" -E -v keep:/ -m raw 2>/dev/null &&
-    lpadmin -h "$cups_socket" -d "$1"
+    { [ "${2:-}" = no-default ] || lpadmin -h "$cups_socket" -d "$1"; }
 }
 
 with_our_server() { CUPS_SERVER=$cups_socket "$@"; }
@@ -260,6 +260,28 @@ print_server_without_a_destination() {
     check "standard error names the PDF (was '$err')" grep -q "report.pdf" <<<"$err" &&
     check "the script is kept" [ -e report.txt ] &&
     check "the PDF has the page" [ "$(pdfinfo report.pdf 2>/dev/null | sed -n 's/^Pages:[[:space:]]*//p')" = 1 ]
+}
+
+# Printers but none of them the default (lpadmin sets none by itself): an
+# unattended print names them and fails as a command-line error, with the
+# script kept and no PDF beside it; a count still counts, for the page of
+# the PDF, and says so.
+printers_without_a_default() {
+  write_script report.txt
+  with_our_server run -f report.txt -p -d
+  local usage count
+  usage=$("$cellprint" --no-such-option 2>&1 | tail -n 1)
+  check "exit status 2 (was $status)" [ "$status" = 2 ] &&
+    check "the message names the printers (was '$err')" \
+      [ "$err" = "cellprint: no default printer; printers here: alpha, beta; name one with --printer"$'\n'"$usage" ] &&
+    check "the script is kept" [ -e report.txt ] &&
+    check "no PDF beside the script" [ ! -e report.pdf ] || return 1
+  count=$(with_our_server "$cellprint" --count -f report.txt 2>err.txt)
+  status=$?
+  check "the count: exit 0 (was $status)" [ "$status" = 0 ] &&
+    check "the count is 1 (was '$count')" [ "$count" = 1 ] &&
+    check "the count says what page it counted for (was '$(cat err.txt)')" \
+      [ "$(cat err.txt)" = "cellprint: no default printer (printers here: alpha, beta); pages are laid out as in a PDF: A4, portrait, 600 dpi" ]
 }
 
 # The default queue refuses new jobs: the hand-over fails with the server's reason.
@@ -386,6 +408,13 @@ cat "\${6:-/dev/stdin}" >"$cups_dir/out/job-\$1.pdf"
 BACKEND
 if cupsd_start "$cups_socket"; then
   run_case_apart print_server_without_a_destination
+  if add_queue alpha no-default && add_queue beta no-default; then
+    run_case_apart printers_without_a_default
+  else
+    fail "cannot add queues to our cupsd"
+  fi
+  lpadmin -h "$cups_socket" -x alpha 2>/dev/null
+  lpadmin -h "$cups_socket" -x beta 2>/dev/null
   if add_queue keeper; then
     run_case_apart the_print_server_takes_a_job
     run_case_apart queue_that_refuses_jobs

@@ -3,7 +3,8 @@
 # scripts/gallery recorded it: with the orientation and resolution of its line
 # in pages.list, to the page count of that line, its first page the size in
 # pixels of the committed NAME.png. Pixels may differ with font versions;
-# sizes and page counts may not. Each script also still checks clean, and a
+# sizes and page counts may not. Each script also still checks clean (or
+# finds exactly what NAME.findings says it shows on purpose), and a
 # script without its picture or its line, or a line without its script, fails.
 #   gallery.sh CELLPRINT IMAGE_TOOL REPOSITORY_ROOT
 set -u
@@ -31,10 +32,10 @@ problems() {
   [ -n "$entry" ] || echo "  no line in $gallery/pages.list: run scripts/gallery"
   [[ -f "$picture" && -n "$entry" ]] || return 0
   local target=(-f "$script" -o "${orientation[$name.txt]}" --png "$work/$name-%d.png" --dpi "${dpi[$name.txt]}")
-  local findings
-  findings=$("$cellprint" --check "${target[@]}")
-  [[ "$findings" == *" pages, 0 errors, 0 warnings" && "$findings" != *$'\n'* ]] ||
-    echo "  the check found: $findings"
+  local findings expected=""
+  findings=$("$cellprint" --check "${target[@]}" | sed '$d')
+  [ -f "$gallery/$name.findings" ] && expected=$(cat "$gallery/$name.findings")
+  [ "$findings" = "$expected" ] || echo "  the check found: '$findings', $gallery/$name.findings has '$expected'"
   if ! "$cellprint" -p "${target[@]}"; then
     echo "  the print failed"
     return 0

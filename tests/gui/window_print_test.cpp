@@ -262,6 +262,45 @@ class WindowPrintTest : public QObject {
     QCOMPARE(part<QLabel>(window, "pageCountLabel")->text(), QStringLiteral("4"));
   }
 
+  // Printers of the test print system, none of them the default: the window
+  // says so in its status bar, start-up's -p prints nothing (no PDF beside
+  // the script) and ends with status 2, the print command says the same,
+  // and the printer picked in the printer dialog becomes the one printed on.
+  void printersWithoutDefaultArePickedInTheWindow() {
+    if (!CupsQueuePrinter::named(QStringLiteral("cellprint-pcl"))) {
+      QSKIP("needs the queue cellprint-pcl of the test print system");
+    }
+    const QStringList printers{QStringLiteral("cellprint-pcl"), QStringLiteral("cellprint-pdf")};
+    const QString pdfPath = scripts_.path(QStringLiteral("forty.pdf"));  // the PDF beside forty.txt
+    QFile::remove(pdfPath);
+    WindowFixture fixture{
+        PrinterChoice(std::make_unique<FileTargetPrinter>(FileTargetPrinter::Kind::Pdf, QString()), true, printers)};
+    MainWindow& window = fixture.window;
+    const QString said = QStringLiteral(
+        "Нет принтера по умолчанию; принтеры: cellprint-pcl, cellprint-pdf. Выберите принтер кнопкой «Выбор "
+        "принтера»");
+    QCOMPARE(part<QStatusBar>(window, "statusBar")->currentMessage(), said);
+    const WindowStartUp startUp = fixture.startUp({QStringLiteral("-f"), scripts_.fortyRows(), QStringLiteral("-p")});
+    QCOMPARE(startUp.openWindow, true);
+    QCOMPARE(startUp.status, ExitStatus::BadCommandLine);
+    QCOMPARE(fixture.dialogs.messages, QStringList{said});
+    part<QPushButton>(window, "printAllButton")->click();
+    QCOMPARE(fixture.dialogs.messages, (QStringList{said, said}));
+    QVERIFY(!QFile::exists(pdfPath));
+    // The dialog opens on the first printer and the person confirms it.
+    part<QCheckBox>(window, "landscapeBox")->click();
+    fixture.dialogs.messages.clear();
+    window.choosePrinter();
+    QCOMPARE(fixture.dialogs.printerDialogs, 1);
+    QVERIFY(fixture.choice.queue() != nullptr);
+    QCOMPARE(fixture.choice.queue()->name(), QStringLiteral("cellprint-pcl"));
+    QVERIFY(!fixture.choice.fallback() && !fixture.choice.noDefault());
+    QCOMPARE(fixture.choice.printer().orientation(), Orientation::Landscape);
+    QCOMPARE(fixture.choice.printer().pixelsPerInchY(), 300);
+    QCOMPARE(fixture.dialogs.messages, QStringList{MainWindow::copiesText()});
+    QCOMPARE(part<QStatusBar>(window, "statusBar")->currentMessage(), QStringLiteral("Принтер: cellprint-pcl"));
+  }
+
   // On the cups-pdf queue of the test print system: after a print the status
   // bar follows the job, without holding up the window, to "напечатано".
   void statusBarFollowsTheJobSent() {

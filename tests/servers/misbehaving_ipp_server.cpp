@@ -4,22 +4,26 @@
 //   silent   takes the connection and the request, and never answers
 //   drip     sends the reply's HTTP headers, then one byte every 2 s, for ever
 //   endless  sends a well-formed IPP reply whose attributes never end, fast
-// It runs until it is killed.
+//   dies     answers as a printer until the job's document comes, then the
+//            whole server ends, with the document half sent
+// It runs until it is killed (or, dying, until the document comes).
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <thread>
 
 namespace {
 
-enum class Mode { Silent, Drip, Endless };
+enum class Mode { Silent, Drip, Endless, Dies };
 
 bool sendAll(int fd, const std::string& bytes) {
   size_t sent = 0;
@@ -67,7 +71,103 @@ std::string attribute(char tag, const std::string& name, const std::string& valu
   return out;
 }
 
+// The request's headers up to their blank line; empty when the client went.
+std::string headersOf(int fd) {
+  std::string seen;
+  char c;
+  while (seen.find("\r\n\r\n") == std::string::npos) {
+    if (recv(fd, &c, 1, 0) != 1 || seen.size() > 65536) return {};
+    seen += c;
+  }
+  return seen;
+}
+
+bool readExactly(int fd, std::string& out, size_t size) {
+  while (size > 0) {
+    char buffer[4096];
+    const ssize_t n = recv(fd, buffer, std::min(size, sizeof buffer), 0);
+    if (n <= 0) return false;
+    out.append(buffer, size_t(n));
+    size -= size_t(n);
+  }
+  return true;
+}
+
+std::string lineOf(int fd) {
+  std::string line;
+  char c;
+  while (recv(fd, &c, 1, 0) == 1) {
+    if (c == '\n') break;
+    if (c != '\r') line += c;
+  }
+  return line;
+}
+
+// The body of a request, of Content-Length or chunked; chunked, the first
+// chunk alone when first is set (it holds the operation).
+bool bodyOf(int fd, const std::string& headers, std::string& body, bool first) {
+  const size_t length = headers.find("Content-Length: ");
+  if (length != std::string::npos) return readExactly(fd, body, std::stoul(headers.substr(length + 16)));
+  if (headers.find("chunked") == std::string::npos) return true;
+  for (;;) {
+    const std::string sizeLine = lineOf(fd);
+    const size_t size = sizeLine.empty() ? 0 : std::stoul(sizeLine, nullptr, 16);
+    if (size == 0) {
+      lineOf(fd);
+      return true;
+    }
+    if (!readExactly(fd, body, size)) return false;
+    lineOf(fd);
+    if (first) return true;
+  }
+}
+
+std::string integer(char tag, const std::string& name, int value) {
+  const char bytes[4] = {char(value >> 24), char(value >> 16), char(value >> 8), char(value)};
+  return attribute(tag, name, std::string(bytes, 4));
+}
+
+// A printer's answers: its description, and a job created; the document
+// of the job ends the server.
+void serveUntilTheDocument(int fd) {
+  for (;;) {
+    const std::string headers = headersOf(fd);
+    if (headers.empty()) break;
+    if (headers.find("100-continue") != std::string::npos) sendAll(fd, "HTTP/1.1 100 Continue\r\n\r\n");
+    std::string body;
+    if (!bodyOf(fd, headers, body, true) || body.size() < 8) break;
+    const int operation = (static_cast<unsigned char>(body[2]) << 8) | static_cast<unsigned char>(body[3]);
+    if (operation == 0x0006) std::_Exit(0);  // Send-Document: the server dies
+    if (headers.find("chunked") != std::string::npos && !bodyOf(fd, headers, body, false)) break;
+    std::string reply = std::string("\x02\x00\x00\x00", 4) + body.substr(4, 4);
+    reply += '\x01';
+    reply += attribute('\x47', "attributes-charset", "utf-8") + attribute('\x48', "attributes-natural-language", "en");
+    if (operation == 0x0005) {  // Create-Job
+      reply += '\x02';
+      reply += integer('\x21', "job-id", 7) + integer('\x23', "job-state", 3);
+    } else {  // Get-Printer-Attributes and anything else: the printer's description
+      reply += '\x04';
+      reply += integer('\x23', "printer-state", 3) + attribute('\x22', "printer-is-accepting-jobs", "\x01") +
+               attribute('\x49', "document-format-supported", "application/pdf") +
+               attribute('\x44', "media-supported", "iso_a4_210x297mm") +
+               attribute('\x44', "media-default", "iso_a4_210x297mm") + integer('\x23', "operations-supported", 2) +
+               integer('\x23', "", 5) + integer('\x23', "", 6) + integer('\x23', "", 8) + integer('\x23', "", 9) +
+               integer('\x23', "", 11);
+    }
+    reply += '\x03';
+    if (!sendAll(fd, "HTTP/1.1 200 OK\r\nContent-Type: application/ipp\r\nContent-Length: " +
+                         std::to_string(reply.size()) + "\r\n\r\n" + reply)) {
+      break;
+    }
+  }
+  close(fd);
+}
+
 void serve(int fd, Mode mode) {
+  if (mode == Mode::Dies) {
+    serveUntilTheDocument(fd);
+    return;
+  }
   if (!readHeaders(fd)) {
     close(fd);
     return;
@@ -90,6 +190,7 @@ void serve(int fd, Mode mode) {
         }
       }
       break;
+    case Mode::Dies: break;
     case Mode::Endless: {
       std::string start = std::string("\x02\x00\x00\x00\x00\x00\x00\x01\x01", 9) +
                           attribute('\x47', "attributes-charset", "utf-8") +
@@ -112,7 +213,7 @@ void serve(int fd, Mode mode) {
 
 int main(int argc, char** argv) {
   if (argc != 2) {
-    std::fprintf(stderr, "usage: misbehaving_ipp_server silent|drip|endless\n");
+    std::fprintf(stderr, "usage: misbehaving_ipp_server silent|drip|endless|dies\n");
     return 2;
   }
   const std::string word = argv[1];
@@ -123,6 +224,8 @@ int main(int argc, char** argv) {
     mode = Mode::Drip;
   } else if (word == "endless") {
     mode = Mode::Endless;
+  } else if (word == "dies") {
+    mode = Mode::Dies;
   } else {
     std::fprintf(stderr, "unknown mode '%s'\n", argv[1]);
     return 2;

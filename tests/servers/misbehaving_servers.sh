@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # cellprint against IPP printers on 127.0.0.1 that misbehave (silent, dripping
-# a byte every 2 s, an endless reply): with --server-timeout 3 every run ends
-# within the limit plus a few seconds, with exit 1 and a message that names
-# the printer; the endless reply is refused without the memory growing.
+# a byte every 2 s, an endless reply, one that dies while the document comes):
+# with --server-timeout 3 every run ends within the limit plus a few seconds,
+# with exit 1 and a message that names the printer and says why in words; the
+# endless reply is refused without the memory growing.
 #   misbehaving_servers.sh CELLPRINT SERVER
 set -u
 cellprint=$(realpath "$1")
@@ -67,6 +68,11 @@ an_endless_reply() {
   check "memory stays near a print to a file ($peak_kb kB against $baseline_kb kB)" \
     [ "$peak_kb" -le $((baseline_kb + 80 * 1024)) ]
 }
+# The job is created, then the printer goes while its document comes: the
+# reason is the closed connection, not a status left from an earlier answer.
+a_printer_that_dies_during_the_job() {
+  against dies "cellprint: Printer 'ADDRESS' did not take the print job: the printer closed the connection"
+}
 
 # SIGTERM while the printer keeps cellprint waiting (a caller's timeout)
 # ends the run at once, as a stop: exit 143, the script kept with -d.
@@ -104,6 +110,7 @@ a_bad_server_timeout() {
 run_case a_silent_printer
 run_case a_dripping_printer
 run_case an_endless_reply
+run_case a_printer_that_dies_during_the_job
 run_case sigterm_while_a_printer_is_silent
 run_case a_bad_server_timeout
 summary
