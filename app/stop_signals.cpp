@@ -2,6 +2,7 @@
 
 #include <csignal>
 
+#include "surface/native_path.h"
 #include "surface/stop_request.h"
 
 namespace cellprint {
@@ -40,7 +41,7 @@ ExitStatus stoppedBy(int signal) {
 
 QString stoppedMessage(const QString& scriptPath, int signal) {
   return QStringLiteral("%1: the print was stopped by %2; any job it began was cancelled and the script kept")
-      .arg(scriptPath, signalName(signal));
+      .arg(readablePath(scriptPath), signalName(signal));
 }
 
 }  // namespace cellprint

@@ -5,6 +5,7 @@
 
 #include "app/job_wait.h"
 #include "qt/stderr_messages.h"
+#include "surface/file_stamp.h"
 #include "surface/native_path.h"
 #include "surface/stop_request.h"
 
@@ -53,11 +54,6 @@ PrintEnding endUnattendedPrint(const Job& job, PrinterChoice& choice, const Prin
 
 namespace {
 
-FileStamp stampOf(const struct stat& st) {
-  return FileStamp{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino), st.st_size,
-                   std::int64_t{st.st_mtim.tv_sec} * 1000000000 + st.st_mtim.tv_nsec};
-}
-
 // Why the file now at the name is not the one printed; empty when it is.
 QString notThePrintedFile(const struct stat& now, const std::optional<FileStamp>& printed) {
   if (!printed) return QStringLiteral("it changed while it printed");
@@ -94,7 +90,7 @@ bool deletePrintedScript(const QString& path, const std::optional<FileStamp>& pr
     return false;  // a device, a FIFO or a folder read as the script stays, and needs no word
   }
   if (!reason.isEmpty()) {
-    writeLine(stderr, QStringLiteral("cellprint: %1: not deleted: %2").arg(readablePath(path), reason));
+    writeLine(stderr, QStringLiteral("%1: not deleted: %2").arg(readablePath(path), reason));
     return false;
   }
   return ::unlink(native.constData()) == 0;

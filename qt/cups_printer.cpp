@@ -87,7 +87,11 @@ void CupsPrinter::beginDoc() {
   auto painter = std::make_unique<QPainter>();
   if (!painter->begin(pdf.get())) {
     upload->cancel();
-    throw ReportError(QStringLiteral("Printer '%1' cannot begin a print job").arg(name()), Failure::Output);
+    // The job's document is a spool file; why it cannot be written is the reason.
+    const QString why = upload->document().errorString();
+    throw ReportError(QStringLiteral("Printer '%1' cannot begin a print job: %2")
+                          .arg(name(), why.isEmpty() ? QStringLiteral("its document cannot be written") : why),
+                      Failure::Output);
   }
   upload_ = std::move(upload);
   pdf_ = std::move(pdf);

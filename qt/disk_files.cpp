@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "surface/file_stamp.h"
 #include "surface/native_path.h"
 #include "surface/report_error.h"
 
@@ -36,8 +37,7 @@ class FileSource final : public ByteSource {
   std::optional<FileStamp> stamp() const override {
     struct stat st {};
     if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
-    return FileStamp{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino), st.st_size,
-                     std::int64_t{st.st_mtim.tv_sec} * 1000000000 + st.st_mtim.tv_nsec};
+    return stampOf(st);
   }
 
   std::size_t read(char* buffer, std::size_t size) override {

@@ -42,7 +42,7 @@ print_on_held_queue() {
 a_script_replaced_while_its_job_waits_is_kept() {
   print_on_held_queue replaced
   expect status "$status" 0 && check "the new script is there, whole" cmp -s r.txt next.txt &&
-    expect message "$err" "cellprint: r.txt: not deleted: it was replaced while it printed"
+    expect message "$err" "r.txt: not deleted: it was replaced while it printed"
 }
 
 a_script_left_alone_goes_once_its_job_printed() {

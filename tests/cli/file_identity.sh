@@ -52,13 +52,13 @@ a_script_replaced_while_it_prints_is_kept() {
   print_held_and_delete replaced
   expect status "$status" 0 && expect pages "$(pages_of got.pdf)" 3 &&
     check "the new script is there, whole" cmp -s r.txt next.txt &&
-    expect message "$err" "cellprint: r.txt: not deleted: it was replaced while it printed"
+    expect message "$err" "r.txt: not deleted: it was replaced while it printed"
 }
 
 a_script_changed_while_it_prints_is_kept() {
   print_held_and_delete changed
   expect status "$status" 0 && check "the changed script is there, whole" cmp -s r.txt next.txt &&
-    expect message "$err" "cellprint: r.txt: not deleted: it changed while it printed"
+    expect message "$err" "r.txt: not deleted: it changed while it printed"
 }
 
 a_script_left_alone_is_deleted() {
