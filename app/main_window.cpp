@@ -53,8 +53,13 @@ std::optional<QString> droppedFile(const QMimeData* data) {
   return urls.first().toLocalFile();
 }
 
-// The status bar's line while there are printers but none is the default.
-QString noDefaultPrinterText(const QStringList& printers) {
+// While there are printers but none is the default: the status bar's line,
+// short enough for the window's width, and the message a print gives.
+QString noDefaultPrinterStatus(const QStringList& printers) {
+  return QStringLiteral("Нет принтера по умолчанию; выберите: %1").arg(printers.join(QStringLiteral(", ")));
+}
+
+QString noDefaultPrinterMessage(const QStringList& printers) {
   return QStringLiteral("Нет принтера по умолчанию; принтеры: %1. Выберите принтер кнопкой «Выбор принтера»")
       .arg(printers.join(QStringLiteral(", ")));
 }
@@ -104,7 +109,7 @@ MainWindow::MainWindow(PrinterChoice& choice, DesktopDialogs& dialogs)
   buildWidgets();
   jobWatch_ = new JobStatusWatch([this](const QString& text) { statusBar_->showMessage(text); }, this);
   startUpBox_ = std::make_unique<StartUpLandscapeBox>(*this);
-  if (choice_.noDefault()) statusBar_->showMessage(noDefaultPrinterText(choice_.printersWithoutDefault()));
+  if (choice_.noDefault()) statusBar_->showMessage(noDefaultPrinterStatus(choice_.printersWithoutDefault()));
   watchForStop();
   move(110, 154);
 }
@@ -394,9 +399,8 @@ bool MainWindow::pickPrinterAmong(const QStringList& printers) {
 
 bool MainWindow::refusePrintWithoutPrinter() {
   if (!choice_.noDefault()) return false;
-  const QString text = noDefaultPrinterText(choice_.printersWithoutDefault());
-  statusBar_->showMessage(text);
-  dialogs_.showMessage(this, text);
+  statusBar_->showMessage(noDefaultPrinterStatus(choice_.printersWithoutDefault()));
+  dialogs_.showMessage(this, noDefaultPrinterMessage(choice_.printersWithoutDefault()));
   return true;
 }
 

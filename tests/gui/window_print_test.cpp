@@ -276,16 +276,18 @@ class WindowPrintTest : public QObject {
     WindowFixture fixture{
         PrinterChoice(std::make_unique<FileTargetPrinter>(FileTargetPrinter::Kind::Pdf, QString()), true, printers)};
     MainWindow& window = fixture.window;
+    const QString status = QStringLiteral("Нет принтера по умолчанию; выберите: cellprint-pcl, cellprint-pdf");
     const QString said = QStringLiteral(
         "Нет принтера по умолчанию; принтеры: cellprint-pcl, cellprint-pdf. Выберите принтер кнопкой «Выбор "
         "принтера»");
-    QCOMPARE(part<QStatusBar>(window, "statusBar")->currentMessage(), said);
+    QCOMPARE(part<QStatusBar>(window, "statusBar")->currentMessage(), status);
     const WindowStartUp startUp = fixture.startUp({QStringLiteral("-f"), scripts_.fortyRows(), QStringLiteral("-p")});
     QCOMPARE(startUp.openWindow, true);
     QCOMPARE(startUp.status, ExitStatus::BadCommandLine);
     QCOMPARE(fixture.dialogs.messages, QStringList{said});
     part<QPushButton>(window, "printAllButton")->click();
     QCOMPARE(fixture.dialogs.messages, (QStringList{said, said}));
+    QCOMPARE(part<QStatusBar>(window, "statusBar")->currentMessage(), status);
     QVERIFY(!QFile::exists(pdfPath));
     // The dialog opens on the first printer and the person confirms it.
     part<QCheckBox>(window, "landscapeBox")->click();
