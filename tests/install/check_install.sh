@@ -3,7 +3,8 @@
 # gets: the program, its menu entry, its icon and its manual pages (the
 # program's and the script language's), each validated by the tool a
 # distribution would use, and the manual's option list against what the
-# installed program's --help prints.
+# installed program's --help prints; the whole list of files installed (what
+# the Debian package carries), and the installed examples run as they are.
 #   check_install.sh CMAKE BUILD_DIR
 set -u
 cmake=$1
@@ -37,6 +38,30 @@ if ((failed)); then
   (cd "$scratch/stage" && find . -type f)
   exit 1
 fi
+
+# Exactly what a package of the program carries: the program, its menu entry,
+# icon and manual pages, and beside the README and the language reference the
+# examples; nothing of the tests, benchmarks or fuzz targets.
+(cd "$root" && find . -type f | sed 's|^\./||' | LC_ALL=C sort) >"$scratch/installed"
+if ! diff -u "$(dirname "$0")/installed_files" "$scratch/installed" >"$scratch/files.diff"; then
+  fail "installed files (+) differ from tests/install/installed_files (-):"
+  cat "$scratch/files.diff"
+fi
+
+# The examples run as they are, once their folder is copied: the invoice
+# prints its three pages with its logo and says nothing.
+mkdir -p "$scratch/copy"
+cp -r "$root/share/doc/cellprint/examples" "$scratch/copy/"
+if ! (cd "$scratch/copy" && "$program" -f examples/invoice.txt -p --pdf invoice.pdf) 2>"$scratch/print.err" ||
+  [ -s "$scratch/print.err" ]; then
+  fail "the installed invoice does not print as it is: $(cat "$scratch/print.err")"
+elif [ "$(pdfinfo "$scratch/copy/invoice.pdf" | sed -n 's/^Pages:[[:space:]]*//p')" != 3 ]; then
+  fail "the installed invoice does not print to 3 pages"
+fi
+for script in "$scratch"/copy/examples/gallery/*.txt; do
+  findings=$(cd "$scratch/copy" && "$program" --check -f "examples/gallery/$(basename "$script")" --pdf x.pdf | tail -n 1)
+  [[ "$findings" == *" 0 errors, "* ]] || fail "installed gallery script $(basename "$script"): $findings"
+done
 
 # Menu entry: valid, and its program and icon are the ones installed.
 if ! report=$(desktop-file-validate "$desktop" 2>&1) || [ -n "$report" ]; then
