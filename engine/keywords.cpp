@@ -106,14 +106,7 @@ constexpr std::array<KeywordEntry, 23> kKeywords{{
 
 constexpr KeywordIndex kIndex(kKeywords);
 
-// A check sees the line and its keyword before the command runs.
-[[gnu::noinline]] void showCommand(WalkContext& context, std::string_view line, std::size_t keywordLength) {
-  context.observer->commandRead(context, line.substr(0, keywordLength), line);
-}
-
 void runCommand(WalkContext& context, std::string_view line, const KeywordCode& code) {
-  if (context.observer) [[unlikely]]
-    showCommand(context, trimLine(line), code.length);
   code.handler(context, code.wholeLine ? std::string_view{} : commandValue(line, code.length));
 }
 
@@ -130,12 +123,40 @@ void runCommand(WalkContext& context, std::string_view line, const KeywordCode& 
 // The usual line is settled the quick way, the others the general way.
 bool dispatchCommand(WalkContext& context, std::string_view line) {
   if (const KeywordCode* code = kIndex.findQuick(line)) {
-    if (context.observer) [[unlikely]]
-      showCommand(context, line, code->length);
     code->handler(context, commandValue(line, code->length));
     return true;
   }
   return dispatchAnyLine(context, line);
+}
+
+// The keyword of a command line followed at once by a letter or a digit: the
+// character is skipped as the separator, so the line may not read as written.
+bool gluedToKeyword(std::string_view line, std::size_t keywordLength) {
+  if (line.size() <= keywordLength) return false;
+  const char c = line[keywordLength];
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+}
+
+// As dispatchCommand, the observer told of a keyword glued to what follows
+// before the command runs (so also when it then fails). A walk without an
+// observer never comes here: the count's lines take the quick way alone.
+bool dispatchObservedCommand(WalkContext& context, std::string_view line) {
+  if (const KeywordCode* code = kIndex.findQuick(line)) {
+    if (gluedToKeyword(line, code->length)) [[unlikely]] {
+      context.observer->keywordGlued(context, line.substr(0, code->length), line);
+    }
+    code->handler(context, commandValue(line, code->length));
+    return true;
+  }
+  const std::size_t index = kIndex.find(line);
+  if (index == kIndex.kNone) return false;
+  const KeywordCode& code = kIndex.code(index);
+  const std::string_view trimmed = trimLine(line);
+  if (gluedToKeyword(trimmed, code.length)) {
+    context.observer->keywordGlued(context, trimmed.substr(0, code.length), trimmed);
+  }
+  runCommand(context, line, code);
+  return true;
 }
 
 std::vector<std::string_view> keywordWords() {

@@ -15,6 +15,8 @@ inline constexpr std::string_view kEndReport = "EndReport";
 // Tests a line of the begun report against the keywords in their fixed order
 // and carries out the command it matches. Returns false when no keyword matched.
 bool dispatchCommand(WalkContext& context, std::string_view line);
+// The same in a walk with an observer, which sees each command line first.
+bool dispatchObservedCommand(WalkContext& context, std::string_view line);
 
 // The keyword that dispatchCommand takes the line for, or an empty view when
 // the line is no command.

@@ -65,7 +65,7 @@ bool observeLine(WalkContext& context, std::string_view text, const ScriptLine* 
       ++state.ReportBegun;
       context.hooks.reportBegin(state);
     } else if (state.ReportBegun > 0) {
-      if (!dispatchCommand(context, text) && !text.empty()) observer.notACommand(context, text);
+      if (!dispatchObservedCommand(context, text) && !text.empty()) observer.notACommand(context, text);
     } else if (!text.empty()) {
       observer.outsideReport(context, text, false);
     }

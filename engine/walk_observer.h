@@ -31,9 +31,10 @@ class WalkObserver {
   virtual void pictureMissing(const WalkContext&, const QString& path) = 0;
   // At "EndCell", after the page-fit step and before the cell is output.
   virtual void cellReady(const WalkContext&) = 0;
-  // A trimmed line of the report taken for the keyword's command, before the
-  // command runs (so also when it then fails).
-  virtual void commandRead(const WalkContext&, std::string_view /*keyword*/, std::string_view /*line*/) {}
+  // A trimmed command line whose keyword is followed at once by a letter or
+  // a digit, which the command skips as the separator; before the command
+  // runs (so also when it then fails).
+  virtual void keywordGlued(const WalkContext&, std::string_view /*keyword*/, std::string_view /*line*/) {}
 };
 
 }  // namespace cellprint

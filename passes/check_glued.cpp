@@ -86,7 +86,11 @@ std::vector<std::string_view> longerKeywordsMeant(std::string_view keyword, std:
 }  // namespace
 
 std::optional<QString> adviseGluedKeyword(std::string_view keyword, std::string_view line, ScriptDecoder& decoder) {
+  // Nearly every command puts a blank, "=" or ":" after its keyword: only a
+  // letter or a digit there can be glued.
   if (line.size() <= keyword.size()) return std::nullopt;
+  const char next = line[keyword.size()];
+  if (!isAsciiLetter(next) && !isAsciiDigit(next)) return std::nullopt;
   const std::string_view value = commandValue(line, keyword.size());
   const auto letters = static_cast<std::size_t>(
       std::find_if_not(line.begin(), line.end(), [](char c) { return isAsciiLetter(c); }) - line.begin());

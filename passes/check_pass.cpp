@@ -220,7 +220,7 @@ class ScriptChecker final : public WalkObserver, public BitmapLoader {
     add(context.lineNumber, Severity::Warning, advice.code, advice.message);
   }
 
-  void commandRead(const WalkContext& context, std::string_view keyword, std::string_view line) override {
+  void keywordGlued(const WalkContext& context, std::string_view keyword, std::string_view line) override {
     if (const auto advice = adviseGluedKeyword(keyword, line, context.decoder)) {
       add(context.lineNumber, Severity::Warning, QStringLiteral("glued-keyword"), *advice);
     }
