@@ -24,3 +24,12 @@ install_missing() {
   "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive \
     apt-get install -y -q --no-install-recommends "${missing[@]}"
 }
+
+# The packages debian/control names in Build-Depends, one a line, without
+# versions and without debhelper-compat (debhelper itself provides it).
+#   build_depends CONTROL_FILE
+build_depends() {
+  sed -n '/^Build-Depends:/,/^[A-Z][-A-Za-z]*:/p' "$1" | sed -e 's/^Build-Depends://' -e '/^[A-Z][-A-Za-z]*:/d' |
+    tr ',' '\n' | sed -e 's/([^)]*)//g' -e 's/^[[:space:]]*//' -e 's/[[:space:]]*$//' |
+    grep -v -e '^$' -e '^debhelper-compat$'
+}

@@ -8,6 +8,8 @@
 set -u
 repo=$1 version=$2
 . "$(cd "$(dirname "$0")" && pwd)/../lib/test_helpers.sh"
+# shellcheck source=scripts/lib/debian_packages.sh
+. "$repo/scripts/lib/debian_packages.sh"
 debian=$repo/debian
 
 field() { sed -n "s/^$1:[[:space:]]*//p" "$debian/control"; }
@@ -37,9 +39,7 @@ control_names_the_package() {
 # What the package build needs is what scripts/setup installs for the build.
 build_depends_are_set_up() {
   local deps missing=""
-  deps=$(sed -n '/^Build-Depends:/,/^[A-Z][-A-Za-z]*:/p' "$debian/control" | sed -e 's/^Build-Depends://' \
-    -e '/^[A-Z][-A-Za-z]*:/d' | tr ',' '\n' | sed -e 's/([^)]*)//g' -e 's/^[[:space:]]*//' -e 's/[[:space:]]*$//' |
-    grep -v -e '^$' -e '^debhelper-compat$')
+  deps=$(build_depends "$debian/control")
   for dep in $deps; do
     grep -qE "^  $dep( |$)" "$repo/scripts/setup" || missing+=" $dep"
   done
