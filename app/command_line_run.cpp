@@ -6,7 +6,9 @@
 
 #include "app/check_run.h"
 #include "app/command_line.h"
+#include "app/cups_filter_run.h"
 #include "app/headless_start_up.h"
+#include "app/offscreen_platform.h"
 #include "app/preview_png_run.h"
 #include "app/printer_choice.h"
 #include "app/stop_signals.h"
@@ -18,21 +20,6 @@
 
 namespace cellprint {
 namespace {
-
-// Standard error of a run without a window carries our messages, one line
-// each; Qt's own notes about its environment would only confuse the calling
-// program.
-void keepQtQuiet(QtMsgType type, const QMessageLogContext&, const QString& message) {
-  if (type == QtCriticalMsg || type == QtFatalMsg) writeLine(stderr, QStringLiteral("cellprint: ") + message);
-}
-
-// A run without a window never opens one: Qt runs on its offscreen platform.
-std::unique_ptr<QGuiApplication> startOffscreenApplication(int& argc, char** argv) {
-  qInstallMessageHandler(keepQtQuiet);
-  const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
-  if (platform != "offscreen" && platform != "minimal") qputenv("QT_QPA_PLATFORM", "offscreen");
-  return std::make_unique<QGuiApplication>(argc, argv);
-}
 
 // A bad command line: the usage on standard error, and with --json the
 // object a caller reads too.
@@ -105,6 +92,8 @@ ExitStatus runWithoutWindows(int& argc, char** argv, const CommandLine& line) {
 }  // namespace
 
 ExitStatus runFromCommandLine(int& argc, char** argv, const QStringList& arguments) {
+  // The print server runs cellprint as its filter for report scripts.
+  if (arguments.value(0) == QLatin1String("--cups-filter")) return runCupsFilter(argc, argv, arguments.mid(1));
   const ParsedCommandLine parsed = parseCommandLine(arguments);
   if (!parsed.error.isEmpty()) return refuse(parsed.line.job, parsed.error);
   const CommandLine& line = parsed.line;

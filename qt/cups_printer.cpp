@@ -25,8 +25,10 @@ void CupsPrinter::settle() {
 // The destination's default, else the first it offers, else the first known
 // otherwise, else the usual one.
 int CupsPrinter::usualResolution() const {
-  if (const auto dpi = destination_->defaultResolution()) return *dpi;
-  if (!destination_->resolutions().isEmpty()) return destination_->resolutions().first();
+  if (destination_) {
+    if (const auto dpi = destination_->defaultResolution()) return *dpi;
+    if (!destination_->resolutions().isEmpty()) return destination_->resolutions().first();
+  }
   const QList<int> other = otherResolutions();
   return other.isEmpty() ? kUsualPrinterDpi : other.first();
 }
@@ -63,7 +65,7 @@ bool CupsPrinter::selectResolution(int dpi) {
 }
 
 QList<int> CupsPrinter::offeredResolutions() const {
-  if (!destination_->resolutions().isEmpty()) return destination_->resolutions();
+  if (destination_ && !destination_->resolutions().isEmpty()) return destination_->resolutions();
   return otherResolutions();
 }
 
@@ -76,19 +78,24 @@ QPageLayout CupsPrinter::sheet() const {
 // output as soon as it exists; the PDF is laid out as Qt lays out a print on
 // the destination, at the printer's resolution.
 void CupsPrinter::beginDoc() {
-  if (upload_) throw ReportError(QString::fromUtf8(kJobOpenMessage), Failure::ReportBegunAgain);
+  if (painter_) throw ReportError(QString::fromUtf8(kJobOpenMessage), Failure::ReportBegunAgain);
   lastJob_.reset();
-  auto upload = std::make_unique<CupsJobUpload>(destination_, jobTitle_, jobOptions());
-  if (jobCreated_) jobCreated_(upload->ticket());
-  auto pdf = std::make_unique<QPdfWriter>(&upload->document());
+  std::unique_ptr<CupsJobUpload> upload;
+  if (!jobDevice_) {
+    if (!destination_) throw ReportError(QStringLiteral("Printer '%1' takes no jobs here").arg(name()), Failure::Output);
+    upload = std::make_unique<CupsJobUpload>(destination_, jobTitle_, jobOptions());
+    if (jobCreated_) jobCreated_(upload->ticket());
+  }
+  QIODevice& document = upload ? upload->document() : *jobDevice_;
+  auto pdf = std::make_unique<QPdfWriter>(&document);
   describePdf(*pdf, jobTitle_);
   pdf->setResolution(dpi_);
   pdf->setPageLayout(sheet());
   auto painter = std::make_unique<QPainter>();
   if (!painter->begin(pdf.get())) {
-    upload->cancel();
+    if (upload) upload->cancel();
     // The job's document is a spool file; why it cannot be written is the reason.
-    const QString why = upload->document().errorString();
+    const QString why = document.errorString();
     throw ReportError(QStringLiteral("Printer '%1' cannot begin a print job: %2")
                           .arg(name(), why.isEmpty() ? QStringLiteral("its document cannot be written") : why),
                       Failure::Output);
@@ -102,7 +109,7 @@ void CupsPrinter::beginDoc() {
 }
 
 void CupsPrinter::newPage() {
-  if (!upload_) return;
+  if (!painter_) return;
   canvas_.finishPage();
   if (!pdf_->newPage()) {
     abortDoc();
@@ -111,10 +118,11 @@ void CupsPrinter::newPage() {
 }
 
 void CupsPrinter::endDoc() {
-  if (!upload_) return;
+  if (!painter_) return;
   canvas_.finishPage();
   canvas_.attach(nullptr);
   closePainter();
+  if (!upload_) return;  // written to the device: the caller takes it from there
   try {
     upload_->finish();
   } catch (const ReportError&) {
@@ -126,9 +134,9 @@ void CupsPrinter::endDoc() {
 }
 
 void CupsPrinter::abortDoc() {
-  if (!upload_) return;
+  if (!painter_ && !upload_) return;
   canvas_.attach(nullptr);
-  upload_->cancel();
+  if (upload_) upload_->cancel();
   closePainter();
   upload_.reset();
 }

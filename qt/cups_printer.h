@@ -38,10 +38,10 @@ class CupsPrinter : public Printer {
   void newPage() override;
   void endDoc() override;
   void abortDoc() override;
-  bool jobOpen() const override { return upload_ != nullptr; }
+  bool jobOpen() const override { return painter_ != nullptr; }
 
   // The queue's name or the printer's address.
-  QString name() const { return destination_->name(); }
+  QString name() const { return destination_ ? destination_->name() : nameWithoutDestination_; }
   // The paper's short name, as --paper takes it ("A4", "Letter").
   QString paperName() const;
   const PrintableArea& printableArea() const { return area_; }
@@ -58,6 +58,10 @@ class CupsPrinter : public Printer {
   // Called once a job exists on the destination, before its first page is drawn.
   using JobCreated = std::function<void(const CupsJobTicket&)>;
   void onJobCreated(JobCreated callback) { jobCreated_ = std::move(callback); }
+  // The print server's own filter: jobs are not sent but written whole to
+  // this device, the PDF the rest of the queue's filters take on. The device
+  // stays the caller's and open.
+  void writeJobsTo(QIODevice* device) { jobDevice_ = device; }
   // The last job that was sent whole.
   const std::optional<CupsJobTicket>& lastJob() const { return lastJob_; }
 
@@ -82,7 +86,9 @@ class CupsPrinter : public Printer {
   // The options a job is sent with.
   virtual CupsOptions jobOptions() const = 0;
 
+  // None for a queue known by its PPD file alone, which takes no jobs here.
   std::shared_ptr<CupsDestination> destination_;
+  QString nameWithoutDestination_;
   std::optional<int> chosenDpi_;
 
  private:
@@ -100,6 +106,7 @@ class CupsPrinter : public Printer {
   QString jobTitle_;
   JobCreated jobCreated_;
   std::optional<CupsJobTicket> lastJob_;
+  QIODevice* jobDevice_ = nullptr;
   // The open job: on the destination, the PDF it is fed, and the painter on it.
   std::unique_ptr<CupsJobUpload> upload_;
   std::unique_ptr<QPdfWriter> pdf_;

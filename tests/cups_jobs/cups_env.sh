@@ -7,9 +7,11 @@
 # CUPS's own sample PCL driver on A4 (margins of 18 and 12 points, 300 and
 # 600 dpi) and a device that is never printed to; and "cellprint-margins", a
 # cups-pdf queue that keeps the same margins on A4, so what it prints shows
-# where the printable area lies. The machine's print server is never started,
+# where the printable area lies. Given CELLPRINT_PROGRAM, the built cellprint,
+# it also prints report scripts through cellprint's filter and MIME files, as
+# a server with cellprint installed does. The machine's print server is never started,
 # stopped or changed, and two builds run servers of their own side by side.
-#   CUPS_SERVER=SOCKET cups_env.sh start
+#   CUPS_SERVER=SOCKET [CELLPRINT_PROGRAM=PATH] cups_env.sh start
 #   CUPS_SERVER=SOCKET cups_env.sh stop
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
@@ -18,6 +20,7 @@ queue=cellprint-pdf
 pcl_queue=cellprint-pcl
 margins_queue=cellprint-margins
 cups_pdf_ppd=/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd
+share=$here/../../share
 
 socket=${CUPS_SERVER:-}
 case "$socket" in
@@ -39,7 +42,7 @@ fresh_folder() {
     echo "$dir holds files that are not the test print server's; not using it"
     exit 1
   fi
-  rm -rf "${dir:?}"/{etc,spool,cache,state,log,bin,pdf,cups-pdf-spool,port,pdf-folder}
+  rm -rf "${dir:?}"/{etc,spool,cache,state,log,bin,pdf,cups-pdf-spool,port,pdf-folder,filter.conf} "$dir"/*.supp
   mkdir -p -m 755 "$dir"
   touch "$mark"
 }
@@ -54,6 +57,7 @@ start() {
     port=$(free_port) || { echo "no free port on 127.0.0.1"; exit 1; }
     cupsd_configure "$socket" "$port"
     [ "$attempt" = 1 ] && cupsd_add_cups_pdf "$socket"
+    [ -n "${CELLPRINT_PROGRAM:-}" ] && cupsd_add_cellprint_filter "$socket" "$CELLPRINT_PROGRAM" "$share"
     cupsd_start "$socket" || exit 1
     cupsd_answers "127.0.0.1:$port" && break
     cupsd_stop "$socket"

@@ -202,6 +202,43 @@ BACKEND
   fi
 }
 
+# cupsd_add_cellprint_filter SOCKET PROGRAM SHARE: the server types and
+# converts report scripts as an installed cellprint has it do: the MIME
+# files from SHARE/cups in its configuration, and the filter cellprinttopdf
+# (made from SHARE/cups/cellprinttopdf.in) beside the machine's filters.
+# The filter runs a copy of PROGRAM in the server's folder, which its user
+# (lp) reaches wherever the build tree lies, and reads the settings file
+# FOLDER/filter.conf (empty until a test writes it). The sanitizers' options
+# of this run reach the filter too, with their files copied beside it.
+cupsd_add_cellprint_filter() {
+  local socket=$1 program=$2 share=$3 dir
+  dir=$(cupsd_folder "$socket")
+  rm -rf "$dir/bin/filter"
+  mkdir -p "$dir/bin/filter"
+  local system
+  for system in /usr/lib/cups/filter/*; do ln -s "$system" "$dir/bin/filter/"; done
+  cp "$program" "$dir/bin/cellprint"
+  sed "s|@CELLPRINT_PROGRAM@|$dir/bin/cellprint|" "$share/cups/cellprinttopdf.in" >"$dir/bin/filter/cellprinttopdf"
+  chmod 755 "$dir/bin/cellprint" "$dir/bin/filter/cellprinttopdf"
+  cp "$share/cups/cellprint.types" "$share/cups/cellprint.convs" "$dir/etc/"
+  [ -e "$dir/filter.conf" ] || : >"$dir/filter.conf"
+  chmod 644 "$dir/filter.conf"
+  {
+    echo "SetEnv CELLPRINT_FILTER_CONF $dir/filter.conf"
+    local name value file
+    for name in ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS; do
+      value=${!name:-}
+      [ -n "$value" ] || continue
+      file=$(printf '%s' "$value" | sed -n 's/.*suppressions=\([^:]*\).*/\1/p')
+      if [ -n "$file" ] && [ -r "$file" ]; then
+        cp "$file" "$dir/$name.supp" && chmod 644 "$dir/$name.supp"
+        value=${value//$file/$dir/$name.supp}
+      fi
+      echo "SetEnv $name $value"
+    done
+  } >>"$dir/etc/cups-files.conf"
+}
+
 cupsd_answers() { lpstat -h "$1" -r 2>/dev/null | grep -q 'is running'; }  # cupsd_answers SOCKET-OR-HOST:PORT
 
 # cupsd_is_the_one PID SOCKET: PID is the cupsd of that socket's folder, not

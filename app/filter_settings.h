@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace cellprint {
+
+// What the print server's administrator allows scripts printed through the
+// server's filter, from its settings file: the folders pictures may come
+// from, and the most pages and seconds one job may take.
+struct FilterSettings {
+  static constexpr int kDefaultMaxPages = 10000;
+  static constexpr int kDefaultMaxSeconds = 300;
+
+  QStringList pictureFolders;  // absolute, in the order given
+  int maxPages = kDefaultMaxPages;
+  int maxSeconds = kDefaultMaxSeconds;
+};
+
+// The settings file the filter reads: the one compiled in (in the system's
+// configuration folder), unless the print server's environment names
+// another in CELLPRINT_FILTER_CONF.
+QString filterSettingsPath();
+
+struct FilterSettingsRead {
+  FilterSettings settings;
+  // "PATH:LINE: why" for a line that is not understood; empty when all is well.
+  QString error;
+};
+
+// Reads "PictureFolder /path" (may repeat), "MaxPages N" and "MaxSeconds N",
+// one a line; "#" begins a comment. A file that does not exist gives the
+// defaults and no picture folder; one that cannot be read, or a line that is
+// not understood, is an error: a server set up wrongly must not print with
+// settings nobody meant.
+FilterSettingsRead readFilterSettings(const QString& path);
+
+}  // namespace cellprint

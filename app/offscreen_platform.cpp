@@ -1,0 +1,21 @@
+#include "app/offscreen_platform.h"
+
+#include "qt/stderr_messages.h"
+
+namespace cellprint {
+namespace {
+
+void keepQtQuiet(QtMsgType type, const QMessageLogContext&, const QString& message) {
+  if (type == QtCriticalMsg || type == QtFatalMsg) writeLine(stderr, QStringLiteral("cellprint: ") + message);
+}
+
+}  // namespace
+
+std::unique_ptr<QGuiApplication> startOffscreenApplication(int& argc, char** argv) {
+  qInstallMessageHandler(keepQtQuiet);
+  const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+  if (platform != "offscreen" && platform != "minimal") qputenv("QT_QPA_PLATFORM", "offscreen");
+  return std::make_unique<QGuiApplication>(argc, argv);
+}
+
+}  // namespace cellprint
