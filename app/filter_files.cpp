@@ -74,7 +74,15 @@ std::unique_ptr<Bitmap> FilterFiles::loadBitmap(const QString& name, bool transp
   const QString path = resolve(name, why);
   // Let in when looked for, gone or moved out since: it is not opened.
   if (path.isEmpty()) throw ReportError(QStringLiteral("%1: %2").arg(readablePath(name), why), Failure::CannotRead);
-  return bitmaps_.loadBitmap(path, transparent);
+  try {
+    return bitmaps_.loadBitmap(path, transparent);
+  } catch (const ReportError& error) {
+    // Told by the name the script gave it: the client learns nothing of the
+    // server's folders, and reads the message as the command line gives it.
+    QString message = error.message();
+    message.replace(readablePath(path), readablePath(name));
+    throw ReportError(message, error.place(), error.failure());
+  }
 }
 
 }  // namespace cellprint

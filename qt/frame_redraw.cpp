@@ -1,6 +1,7 @@
 #include "qt/frame_redraw.h"
 
 #include <QLineF>
+#include <QPaintDevice>
 #include <QPainter>
 #include <QPen>
 #include <algorithm>
@@ -202,8 +203,25 @@ void FrameRedraw::redraw(QPainter& painter) {
     clear();
     return;
   }
+  // Only what lies on the sheet can be seen, and only that is drawn again: a
+  // side of a cell millions of millimetres long is cut to the sheet first,
+  // so the covers' index never spans more than the sheet.
+  const QPaintDevice* device = painter.device();
+  const QRect sheet =
+      painter.worldTransform().inverted().mapRect(QRect(0, 0, device->width(), device->height())).adjusted(-1, -1, 1, 1);
+  std::vector<Side> visible;
+  visible.reserve(sides_.size());
   QRect bounds;
-  for (const Side& side : sides_) bounds |= side.band;
+  for (const Side& side : sides_) {
+    const QRect band = side.band & sheet;
+    if (band.isEmpty()) continue;
+    visible.push_back(Side{band, side.vertical, side.colour, side.order});
+    bounds |= band;
+  }
+  if (visible.empty()) {
+    clear();
+    return;
+  }
   std::vector<QRect> areas;
   areas.reserve(covers_.size());
   for (const Cover& cover : covers_) areas.push_back(cover.area);
@@ -212,8 +230,8 @@ void FrameRedraw::redraw(QPainter& painter) {
   std::vector<Piece> pieces;
   // Sides are drawn again in their order, one run of a colour at a time:
   // where sides of two colours cross, the later one stays on top.
-  QColor runColour = sides_.front().colour;
-  for (const Side& side : sides_) {
+  QColor runColour = visible.front().colour;
+  for (const Side& side : visible) {
     if (side.colour != runColour) {
       drawPieces(painter, pieces, runColour);
       runColour = side.colour;

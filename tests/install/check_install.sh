@@ -48,6 +48,24 @@ if ! diff -u "$(dirname "$0")/installed_files" "$scratch/installed" >"$scratch/f
   cat "$scratch/files.diff"
 fi
 
+# The print server's filter runs the installed program, as CUPS runs it: with
+# the job's arguments and a queue known by its PPD alone, it writes the
+# invoice's three pages to standard output and says so in the job's terms.
+filter="$root/lib/cups/filter/cellprinttopdf"
+if ! grep -q "^exec '.*/bin/cellprint' --cups-filter \"\$@\"\$" "$filter" 2>/dev/null || [ ! -x "$filter" ]; then
+  fail "the installed filter does not run the installed program"
+else
+  sed "s|^exec '[^']*'|exec '$program'|" "$filter" >"$scratch/filter"
+  cp "$root/share/doc/cellprint/examples/invoice.txt" "$scratch/invoice.txt"
+  if ! (cd "$scratch" && PRINTER=office PPD=/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd \
+      sh filter 42 someone invoice.txt 1 "media=A4" invoice.txt >filter.pdf 2>filter.err); then
+    fail "the installed filter failed: $(cat "$scratch/filter.err")"
+  elif [ "$(pdfinfo "$scratch/filter.pdf" 2>/dev/null | sed -n 's/^Pages:[[:space:]]*//p')" != 3 ] ||
+    ! grep -q '^INFO: invoice.txt: 3 pages laid out for office$' "$scratch/filter.err"; then
+    fail "the installed filter did not write the invoice's 3 pages: $(cat "$scratch/filter.err")"
+  fi
+fi
+
 # The examples run as they are, once their folder is copied: the invoice
 # prints its three pages with its logo and says nothing.
 mkdir -p "$scratch/copy"
@@ -119,4 +137,4 @@ if ((failed)); then
   echo "$failed check(s) failed"
   exit 1
 fi
-echo "installed and checked: bin/cellprint, cellprint.desktop, cellprint.svg, cellprint.1 ($(wc -l <"$scratch/help") options), cellprint-script.5"
+echo "installed and checked: bin/cellprint, the filter cellprinttopdf, cellprint.desktop, cellprint.svg, cellprint.1 ($(wc -l <"$scratch/help") options), cellprint-script.5"
