@@ -187,8 +187,9 @@ std::unique_ptr<CupsPrinter> queuePrinter(const QString& queue) {
 
 ExitStatus runCupsFilter(int& argc, char** argv, const QStringList& arguments) {
   if (arguments.size() != 5 && arguments.size() != 6) {
-    return failJob(QStringLiteral("cellprint --cups-filter is run by CUPS as a filter, with the job's number, user, "
-                                  "title, copies, options and file"));
+    return failJob(
+        QStringLiteral("cellprint --cups-filter is run by CUPS as a filter, with the job's number, user, "
+                       "title, copies, options and file"));
   }
   const QString name = scriptName(arguments[2]);
   const QString settingsPath = filterSettingsPath();
@@ -247,6 +248,7 @@ ExitStatus runCupsFilter(int& argc, char** argv, const QStringList& arguments) {
   JobLogMessages messages(files);
   PageLimit limit(settings.settings.maxPages);
   CupsPrinter& pages = *printer;
+  const QString printerName = printer->name();
   PrinterChoice choice(std::move(printer));
   logLine("DEBUG", QStringLiteral("cellprint: ") + choice.describe());
   PrintResult result;
@@ -268,10 +270,10 @@ ExitStatus runCupsFilter(int& argc, char** argv, const QStringList& arguments) {
   }
   output.close();
   if (::lseek(pdf, 0, SEEK_SET) != 0 || !copyAll(pdf, STDOUT_FILENO)) {
-    return failJob(QStringLiteral("%1: the PDF cannot be handed on: %2")
-                       .arg(name, QString::fromLocal8Bit(std::strerror(errno))));
+    return failJob(
+        QStringLiteral("%1: the PDF cannot be handed on: %2").arg(name, QString::fromLocal8Bit(std::strerror(errno))));
   }
-  logLine("INFO", QStringLiteral("%1: %2 pages laid out for %3").arg(name).arg(result.pages).arg(queue));
+  logLine("INFO", QStringLiteral("%1: %2 pages laid out for %3").arg(name).arg(result.pages).arg(printerName));
   return ExitStatus::Done;
 }
 

@@ -82,7 +82,8 @@ void CupsPrinter::beginDoc() {
   lastJob_.reset();
   std::unique_ptr<CupsJobUpload> upload;
   if (!jobDevice_) {
-    if (!destination_) throw ReportError(QStringLiteral("Printer '%1' takes no jobs here").arg(name()), Failure::Output);
+    if (!destination_)
+      throw ReportError(QStringLiteral("Printer '%1' takes no jobs here").arg(name()), Failure::Output);
     upload = std::make_unique<CupsJobUpload>(destination_, jobTitle_, jobOptions());
     if (jobCreated_) jobCreated_(upload->ticket());
   }

@@ -207,8 +207,10 @@ void FrameRedraw::redraw(QPainter& painter) {
   // side of a cell millions of millimetres long is cut to the sheet first,
   // so the covers' index never spans more than the sheet.
   const QPaintDevice* device = painter.device();
-  const QRect sheet =
-      painter.worldTransform().inverted().mapRect(QRect(0, 0, device->width(), device->height())).adjusted(-1, -1, 1, 1);
+  const QRect sheet = painter.worldTransform()
+                          .inverted()
+                          .mapRect(QRect(0, 0, device->width(), device->height()))
+                          .adjusted(-1, -1, 1, 1);
   std::vector<Side> visible;
   visible.reserve(sides_.size());
   QRect bounds;

@@ -21,8 +21,7 @@ int hundredthsOfMm(float points) { return static_cast<int>((points * 2540 + 36) 
 // A PPD page size as Qt takes one from a queue's PPD: whole points, and a
 // standard paper known by its own id.
 QPageSize pageSizeOf(const ppd_size_t& size) {
-  return QPageSize(QSize(qRound(size.width), qRound(size.length)), QString::fromUtf8(size.name),
-                   QPageSize::FuzzyMatch);
+  return QPageSize(QSize(qRound(size.width), qRound(size.length)), QString::fromUtf8(size.name), QPageSize::FuzzyMatch);
 }
 
 }  // namespace
