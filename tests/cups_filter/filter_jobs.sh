@@ -59,6 +59,9 @@ typed_by_content_prints_as_the_command_line_does() {
   out=$(job_pdf "$job") || { echo "  no PDF of job $job"; return 1; }
   count=$("$cellprint" --count -f "$script" --printer "$pdf" 2>/dev/null)
   expect "pages of the job" "$(pages_of "$out")" "$count" || return 1
+  # The queue's page is A4 at 300 dpi without margins: --pdf of that page agrees.
+  "$cellprint" -f "$script" -p --pdf "$work/same-page.pdf" --paper A4 --dpi 300 2>/dev/null
+  expect "pages of --pdf for the queue's page" "$(pages_of "$work/same-page.pdf")" "$count" || return 1
   [[ "$(pdfinfo "$out" 2>/dev/null | sed -n 's/^Title: *//p')" == *invoice.txt* ]] || { echo "  the job is not titled invoice.txt"; return 1; }
   (cd "$(dirname "$invoice")/.." && direct_pdf "$pdf" "$script") >"$work/direct" || { echo "  no direct PDF"; return 1; }
   same_pages "$out" "$(cat "$work/direct")"
