@@ -254,15 +254,16 @@ ExitStatus runCupsFilter(int& argc, char** argv, const QStringList& arguments) {
   PrintResult result;
   try {
     result = printAll(script, pages, PassEnvironment{files, files, messages}, &limit);
-  } catch (const PrintCancelled&) {
-    if (!limit.passed()) throw;
+  } catch (const ReportError& error) {
+    if (!limit.passed()) {
+      return failJob(error.place().empty() ? QStringLiteral("%1: %2").arg(name, error.message()) : error.describe());
+    }
+    // The print was cancelled at the page past the limit.
     return failJob(QStringLiteral("%1: the report has more than %2 pages, the most this print server allows "
                                   "(MaxPages in %3)")
                        .arg(name)
                        .arg(settings.settings.maxPages)
                        .arg(settingsPath));
-  } catch (const ReportError& error) {
-    return failJob(error.place().empty() ? QStringLiteral("%1: %2").arg(name, error.message()) : error.describe());
   }
   if (!result.jobBegun) {
     return failJob(QStringLiteral("%1: %2").arg(
