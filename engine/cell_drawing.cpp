@@ -1,6 +1,7 @@
 #include "engine/cell_drawing.h"
 
 #include "engine/cell_images.h"
+#include "engine/page_blocks.h"
 #include "engine/text_inset.h"
 #include "engine/vocabulary.h"
 #include "engine/word_wrap.h"
@@ -79,7 +80,9 @@ void drawCell(WalkContext& context, Canvas& canvas) {
                           wrap32(std::int64_t{s.CursorY} + s.CellHeight + 1)});
   }
   canvas.setBrushColour(s.CellBrushColor);
-  const QString text = context.decoder.decode(s.CellText);
+  QString text = context.decoder.decode(s.CellText);
+  if (context.blockRun) [[unlikely]]
+    text = withPageNumbers(context, std::move(text));
   if (s.FramedMode) {
     drawFramedText(s, canvas, text);
   } else {

@@ -63,4 +63,6 @@ void loadPendingImage(WalkContext& context) {
   }
 }
 
+void dropPendingImage(InterpreterState& state) { consume(state); }
+
 }  // namespace cellprint

@@ -19,4 +19,8 @@ void drawPendingImage(WalkContext& context, Canvas& canvas);
 // loaded, so a file that is not a bitmap fails in every pass.
 void loadPendingImage(WalkContext& context);
 
+// At cell output of a run that only measures: the pending picture is no
+// longer pending, as after its drawing.
+void dropPendingImage(InterpreterState& state);
+
 }  // namespace cellprint

@@ -3,6 +3,7 @@
 #include "engine/cell_drawing.h"
 #include "engine/cell_images.h"
 #include "engine/mm_to_device.h"
+#include "engine/page_blocks.h"
 #include "engine/page_starts.h"
 #include "engine/walk_observer.h"
 #include "engine/wrapping_math.h"
@@ -80,34 +81,15 @@ void setCellHeight(WalkContext& context, std::string_view value) {
 namespace {
 
 // The page-fit test, at the printer's scale when the pass draws at another.
+// The report's cells end above the page footer in force.
 bool cellFits(const InterpreterState& s) {
-  if (s.PrinterPixelsPerInchY > 0) return wrappingAdd(s.PrinterCursorY, s.PrinterCellHeight) <= s.PageHeight;
-  return wrappingAdd(s.CursorY, s.CellHeight) <= s.PageHeight;
+  const std::int64_t bottom = std::int64_t{s.PageHeight} - s.FooterHeight;
+  if (s.PrinterPixelsPerInchY > 0) return wrappingAdd(s.PrinterCursorY, s.PrinterCellHeight) <= bottom;
+  return wrappingAdd(s.CursorY, s.CellHeight) <= bottom;
 }
 
-}  // namespace
-
-void endCell(WalkContext& context) {
+void advanceCursor(WalkContext& context) {
   InterpreterState& s = context.state;
-  // Page-fit step, made once: a cell taller than the page still moves only once.
-  if (!cellFits(s)) {
-    ++s.CurrentPage;
-    s.CursorY = 0;
-    s.PrinterCursorY = 0;
-    if (context.recorder) [[unlikely]]
-      context.recorder->pageBegun(s.CurrentPage);
-    if (context.hooks.pageBreak(s) == PageBreakAction::StopWalk) {
-      context.stopped = true;
-      return;
-    }
-  }
-  if (context.observer) [[unlikely]]
-    context.observer->cellReady(context);
-  if (Canvas* canvas = context.hooks.cellSurface(s)) {
-    drawCell(context, *canvas);
-  } else {
-    loadPendingImage(context);
-  }
   s.CursorX = wrappingAdd(s.CursorX, s.CellWidth);
   if (context.recorder) [[unlikely]]
     context.recorder->cellEnded(s);
@@ -118,6 +100,54 @@ void endCell(WalkContext& context) {
     s.RowEnds = false;
   }
   resetCellSettings(s);
+}
+
+// A cell of a page header or footer: never moved to another page (the block
+// was placed whole), output as the block's run says, and its row followed so
+// the block's end can close it.
+[[gnu::noinline]] void endBlockCell(WalkContext& context) {
+  InterpreterState& s = context.state;
+  BlockRun& run = *context.blockRun;
+  if (context.observer) context.observer->cellReady(context);
+  if (run.output) {
+    if (Canvas* canvas = context.hooks.cellSurface(s)) {
+      drawCell(context, *canvas);
+    } else {
+      loadPendingImage(context);
+    }
+  } else if (run.loadPictures) {
+    loadPendingImage(context);
+  } else {
+    dropPendingImage(s);
+  }
+  run.rowOpen = !s.RowEnds;
+  run.openHeight = s.CellHeight;
+  run.openLayoutHeight = s.PrinterCellHeight;
+  advanceCursor(context);
+}
+
+}  // namespace
+
+void endCell(WalkContext& context) {
+  if (context.blockRun) [[unlikely]] {
+    endBlockCell(context);
+    return;
+  }
+  InterpreterState& s = context.state;
+  // Page-fit step, made once: a cell taller than the page still moves only once.
+  if (!cellFits(s)) {
+    if (s.PageHeader || s.PageFooter) [[unlikely]]
+      checkRoomForCell(context);
+    if (!breakPage(context)) return;
+  }
+  if (context.observer) [[unlikely]]
+    context.observer->cellReady(context);
+  if (Canvas* canvas = context.hooks.cellSurface(s)) {
+    drawCell(context, *canvas);
+  } else {
+    loadPendingImage(context);
+  }
+  advanceCursor(context);
 }
 
 }  // namespace cellprint

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "surface/canvas.h"
@@ -47,6 +48,8 @@ inline constexpr int kStyleCodeStrikeOutUnderline = 16;
 inline constexpr int kImageNone = 0;
 inline constexpr int kImageDraw = 1;     // at its natural size
 inline constexpr int kImageStretch = 2;  // stretched over the cell
+
+struct PageBlock;  // a page header or footer: engine/page_blocks.h
 
 // All state of one pass over a script. The cell text is kept as the script's
 // bytes and decoded only where it is drawn; names are decoded at their lines.
@@ -99,6 +102,12 @@ struct InterpreterState {
   int PrinterPixelsPerInchY = 0;
   std::int32_t PrinterCursorY = 0;
   std::int32_t PrinterCellHeight = 0;
+
+  // The page header and footer in force, none when null, and the footer's
+  // height at the scale pages are broken at: the report's cells end above it.
+  std::shared_ptr<const PageBlock> PageHeader;
+  std::shared_ptr<const PageBlock> PageFooter;
+  std::int32_t FooterHeight = 0;
 };
 
 }  // namespace cellprint

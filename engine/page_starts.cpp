@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/page_blocks.h"
 #include "engine/script_reader.h"
 #include "engine/walk_context.h"
 
@@ -137,8 +138,21 @@ void PageStartRecorder::pageBegun(int page) {
     starts_.stride_ *= 2;
     if ((page - 2) % starts_.stride_ != 0) return;
   }
+  if (!keepBlocksOf(candidate_.state)) return;
   candidate_.page = page;
   starts.push_back(candidate_);
+}
+
+// Counts the headers and footers a start to be kept holds that the start
+// before it does not share; false, and no starts at all, past the limit.
+bool PageStartRecorder::keepBlocksOf(const InterpreterState& state) {
+  const InterpreterState* before = starts_.starts_.empty() ? nullptr : &starts_.starts_.back().state;
+  if (state.PageHeader && (!before || before->PageHeader != state.PageHeader)) blockBytes_ += state.PageHeader->bytes;
+  if (state.PageFooter && (!before || before->PageFooter != state.PageFooter)) blockBytes_ += state.PageFooter->bytes;
+  if (blockBytes_ <= kMaxBlockBytesKept) return true;
+  recording_ = false;
+  starts_.starts_.clear();
+  return false;
 }
 
 void PageStartRecorder::walkEnded(const std::optional<FileStamp>& stamp) {

@@ -101,11 +101,20 @@ class PageStartRecorder {
     rowFresh_ = state.RowEnds;
     if (state.CurrentPage >= recordFrom_) followSurface(state);
   }
+  // A page header's end closed the row it was drawn in.
+  void rowClosed() { rowFresh_ = true; }
   void pageBegun(int page);
   void walkEnded(const std::optional<FileStamp>& stamp);
+  // What a drawing pass's surface would hold now.
+  const CanvasSettings& surfaceSettings() const { return surface_; }
+
+  // The page headers and footers the starts may hold, in bytes of their
+  // lines: past it no starts are kept, and passes walk from the top.
+  static constexpr std::size_t kMaxBlockBytesKept = 32u << 20;
 
  private:
   void keepCandidate(const WalkContext& context);
+  bool keepBlocksOf(const InterpreterState& state);
   void followSurface(const InterpreterState& state);
 
   PageStarts& starts_;
@@ -113,7 +122,8 @@ class PageStartRecorder {
   bool utf8Bom_ = false;
   bool rowFresh_ = true;  // no cell of the current row is out yet
   bool lastOnly_ = false;
-  int recordFrom_ = 1;  // the first page whose rows and cells are followed
+  std::size_t blockBytes_ = 0;  // of the headers and footers the starts hold
+  int recordFrom_ = 1;          // the first page whose rows and cells are followed
   // The start of the row being walked, kept in one place from row to row.
   PageStart candidate_;
   bool candidateFound_ = false;

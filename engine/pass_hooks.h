@@ -20,6 +20,12 @@ class PassHooks {
   // The canvas this cell is drawn on; none means nothing is drawn and a
   // pending picture is only loaded.
   virtual Canvas* cellSurface(InterpreterState& state) { return state.Surface; }
+  // False for a pass that only lays pages out: it does not repeat the page
+  // header and footer on each page, whose heights it knows.
+  virtual bool drawsPages() const { return true; }
+  // The number of pages of the report, for "{pages}" in a page header or
+  // footer; asked only where such a text is drawn.
+  virtual int reportPages(InterpreterState& state) { return state.CurrentPage; }
   // When the walk stops normally: at "EndReport", after the last line, or
   // when a page break stopped it. Not called when a failure ends the pass.
   virtual void passEnd(InterpreterState&) {}

@@ -2,6 +2,7 @@
 
 #include "engine/keywords.h"
 #include "engine/line_text.h"
+#include "engine/page_blocks.h"
 #include "engine/script_decoder.h"
 #include "engine/script_reader.h"
 #include "engine/str_to_int.h"
@@ -31,13 +32,22 @@ bool prepareOverlong(WalkContext& context, const ScriptLine& line, std::size_t l
 // One line of the script, trimmed here; false when the walk stops at it.
 inline bool walkLine(WalkContext& context, std::string_view text) {
   text = trimLine(text);
-  if (text == kEndReport) return false;
+  if (text == kEndReport) {
+    if (context.openBlock) [[unlikely]]
+      throw blockNotClosed(context, true);
+    return false;
+  }
+  if (context.openBlock) [[unlikely]] {
+    collectBlockLine(context, text);
+    return !context.stopped;
+  }
   InterpreterState& state = context.state;
   if (text == kBeginReport) {
     ++state.ReportBegun;
     context.hooks.reportBegin(state);
   } else if (state.ReportBegun > 0) {
-    dispatchCommand(context, text);
+    if (!dispatchCommand(context, text)) [[unlikely]]
+      blockCommand(context, text);
   }
   return !context.stopped;
 }
@@ -61,11 +71,16 @@ bool observeLine(WalkContext& context, std::string_view text, const ScriptLine* 
       if (!text.empty()) observer.outsideReport(context, text, true);
     } else if (text == kEndReport) {
       ended = true;
+      if (context.openBlock) throw blockNotClosed(context, true);
+    } else if (context.openBlock) {
+      collectBlockLine(context, text);
     } else if (text == kBeginReport) {
       ++state.ReportBegun;
       context.hooks.reportBegin(state);
     } else if (state.ReportBegun > 0) {
-      if (!dispatchObservedCommand(context, text) && !text.empty()) observer.notACommand(context, text);
+      if (!dispatchObservedCommand(context, text) && !blockCommand(context, text) && !text.empty()) {
+        observer.notACommand(context, text);
+      }
     } else if (!text.empty()) {
       observer.outsideReport(context, text, false);
     }
@@ -149,6 +164,17 @@ void resumeAt(ScriptReader& reader, const PageStart& start, InterpreterState& st
   if (state.Surface) start.surface.applyTo(*state.Surface);
 }
 
+// The end of a walk that was not stopped: a block still open fails, and the
+// last page gets its footer.
+void finishReport(WalkContext& context) {
+  if (context.openBlock) {
+    ReportError error = blockNotClosed(context, false);
+    if (!context.observer) throw error;
+    context.observer->lineFailed(context, error);
+  }
+  if (!context.stopped && context.state.ReportBegun > 0) drawPageFooter(context);
+}
+
 }  // namespace
 
 void runWalkOver(std::unique_ptr<ByteSource> source, const ScriptSource& script, InterpreterState& state,
@@ -168,11 +194,14 @@ void runWalkOver(std::unique_ptr<ByteSource> source, const ScriptSource& script,
   context.observer = plan.observer;
   if (plan.recorder) plan.recorder->walkBegun(script, reader.source().stamp(), reader.hadUtf8Bom());
   try {
+    // A page start found by a pass at other resolutions holds heights of its own.
+    if (plan.from) measureBlocksForPass(context);
     if (plan.observer) {
       walkLines<true>(reader, context);
     } else {
       walkLines<false>(reader, context);
     }
+    finishReport(context);
   } catch (ReportError& error) {
     // Failures of the platform (a bitmap that does not load) belong to the
     // line too; those of the printer or output file belong to no line.

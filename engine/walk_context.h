@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <memory>
 #include <string_view>
 
 #include "engine/interpreter_state.h"
@@ -13,6 +14,14 @@ namespace cellprint {
 class PageStartRecorder;
 class ScriptReader;
 class WalkObserver;
+struct OpenBlock;
+struct BlockRun;
+
+// Deletes an open block where it is known, so that a context can be made
+// and dropped anywhere.
+struct OpenBlockDeleter {
+  void operator()(OpenBlock* block) const;
+};
 
 // Everything a command handler reaches while the walk runs.
 struct WalkContext {
@@ -30,6 +39,8 @@ struct WalkContext {
   PageStartRecorder* recorder = nullptr;  // told of cells and page breaks when the walk records page starts
   WalkObserver* observer = nullptr;       // told of what a check looks at; the walk then never stops early
   long textLine = 0;                      // the line of the cell's "Text" or "FramedText"
+  std::unique_ptr<OpenBlock, OpenBlockDeleter> openBlock{};  // a page header or footer whose lines are being read
+  BlockRun* blockRun = nullptr;  // set while the lines of a page header or footer are carried out
 
   Place place() const { return Place{fileName, lineNumber}; }
 };

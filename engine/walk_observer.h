@@ -35,6 +35,9 @@ class WalkObserver {
   // a digit, which the command skips as the separator; before the command
   // runs (so also when it then fails).
   virtual void keywordGlued(const WalkContext&, std::string_view /*keyword*/, std::string_view /*line*/) {}
+  // A page header or footer line that does what the script says but probably
+  // not what its author meant; code is a stable word for it.
+  virtual void blockNote(const WalkContext&, long /*line*/, std::string_view /*code*/, const QString& /*message*/) {}
 };
 
 }  // namespace cellprint

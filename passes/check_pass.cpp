@@ -8,6 +8,7 @@
 #include "engine/keywords.h"
 #include "engine/line_text.h"
 #include "engine/near_word.h"
+#include "engine/page_blocks.h"
 #include "engine/report_walk.h"
 #include "engine/vocabulary.h"
 #include "engine/walk_context.h"
@@ -34,6 +35,8 @@ QString findingCode(Failure failure) {
     case Failure::CannotRead: return QStringLiteral("cannot-read");
     case Failure::PictureNotValid: return QStringLiteral("picture-not-valid");
     case Failure::ReportBegunAgain: return QStringLiteral("report-begun-again");
+    case Failure::PageBlock: return QStringLiteral("page-block");
+    case Failure::NoRoom: return QStringLiteral("no-room");
     case Failure::Output:
     case Failure::Other: break;
   }
@@ -44,8 +47,8 @@ QString findingCode(Failure failure) {
 const std::vector<std::string_view>& commandWords() {
   static const std::vector<std::string_view> words = [] {
     std::vector<std::string_view> all = keywordWords();
-    all.push_back(kBeginReport);
-    all.push_back(kEndReport);
+    all.insert(all.end(),
+               {kBeginReport, kEndReport, kBeginPageHeader, kEndPageHeader, kBeginPageFooter, kEndPageFooter});
     return all;
   }();
   return words;
@@ -60,7 +63,8 @@ std::string_view firstWord(std::string_view line) {
 // "BeginReport now", "EndReport;"): such a line is not that command, and
 // what it does is no command at all. An empty view for any other line.
 std::string_view wholeLineKeywordWithMore(std::string_view line) {
-  for (std::string_view word : {kBeginReport, kEndReport, std::string_view("NextString")}) {
+  for (std::string_view word : {kBeginReport, kEndReport, std::string_view("NextString"), kBeginPageHeader,
+                                kEndPageHeader, kBeginPageFooter, kEndPageFooter}) {
     if (line.size() > word.size() && line.starts_with(word)) return word;
   }
   return {};
@@ -73,6 +77,9 @@ QString notWholeLine(std::string_view keyword, bool reportBegun) {
   if (keyword == kBeginReport && !reportBegun) message += QStringLiteral(": the report does not begin here");
   if (keyword == kEndReport) message += QStringLiteral(": the report does not end here");
   if (keyword == "NextString") message += QStringLiteral(": the row does not end with this cell");
+  if (keyword == kBeginPageHeader || keyword == kBeginPageFooter) message += QStringLiteral(": no block begins here");
+  if (keyword == kEndPageHeader || keyword == kEndPageFooter)
+    message += QStringLiteral(": the block does not end here");
   return message;
 }
 
@@ -105,6 +112,7 @@ QString overrun(std::int64_t pixels, int pixelsPerInch) {
 class CheckHooks final : public PassHooks {
  public:
   Canvas* cellSurface(InterpreterState&) override { return nullptr; }
+  bool drawsPages() const override { return false; }
   // The print begins its job at "BeginReport"; a second one finds the job
   // open, and the printer refuses it.
   void reportBegin(InterpreterState& state) override {
@@ -160,6 +168,9 @@ class ScriptChecker final : public WalkObserver, public BitmapLoader {
   void outsideReport(const WalkContext& context, std::string_view line, bool afterEnd) override {
     std::string_view keyword = findKeyword(line);
     if (afterEnd && line == kBeginReport) keyword = kBeginReport;
+    for (std::string_view block : {kBeginPageHeader, kEndPageHeader, kBeginPageFooter, kEndPageFooter}) {
+      if (line == block) keyword = block;
+    }
     if (!keyword.empty()) {
       add(context.lineNumber, Severity::Warning, QStringLiteral("outside-report"),
           QStringLiteral("%1 %2 does nothing")
@@ -224,6 +235,10 @@ class ScriptChecker final : public WalkObserver, public BitmapLoader {
     if (const auto advice = adviseGluedKeyword(keyword, line, context.decoder)) {
       add(context.lineNumber, Severity::Warning, QStringLiteral("glued-keyword"), *advice);
     }
+  }
+
+  void blockNote(const WalkContext&, long line, std::string_view code, const QString& message) override {
+    add(line, Severity::Warning, latin(code), message);
   }
 
   void cellReady(const WalkContext& context) override {

@@ -12,6 +12,7 @@ namespace {
 class CountPagesHooks final : public PassHooks {
  public:
   Canvas* cellSurface(InterpreterState&) override { return nullptr; }
+  bool drawsPages() const override { return false; }
 };
 
 // A count that ends as the given page begins, and tells the watcher of its cells.
@@ -25,6 +26,7 @@ class CountToPageHooks final : public PassHooks {
   PageBreakAction pageBreak(InterpreterState& state) override {
     return state.CurrentPage >= page_ ? PageBreakAction::StopWalk : PageBreakAction::Continue;
   }
+  bool drawsPages() const override { return false; }
 
  private:
   int page_;

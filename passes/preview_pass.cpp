@@ -1,6 +1,7 @@
 #include "passes/preview_pass.h"
 
 #include "passes/pass_start.h"
+#include "passes/report_pages.h"
 #include "passes/script_chosen.h"
 #include "passes/walk_to_page.h"
 
@@ -9,8 +10,8 @@ namespace {
 
 class PreviewHooks final : public PassHooks {
  public:
-  PreviewHooks(int requestedPage, PageImageMaker& images, const PreviewGeometry& geometry)
-      : requestedPage_(requestedPage), images_(images), geometry_(geometry) {}
+  PreviewHooks(int requestedPage, PageImageMaker& images, const PreviewGeometry& geometry, ReportPages& reportPages)
+      : requestedPage_(requestedPage), images_(images), geometry_(geometry), reportPages_(reportPages) {}
 
   // Makes the requested page's image and draws on it from now on.
   void makePageImage(InterpreterState& state) {
@@ -27,6 +28,7 @@ class PreviewHooks final : public PassHooks {
     if (state.CurrentPage == requestedPage_ && !previewActive_) makePageImage(state);
     return PageBreakAction::Continue;
   }
+  int reportPages(InterpreterState&) override { return reportPages_.count(); }
 
   PageImage* image = nullptr;
 
@@ -34,6 +36,7 @@ class PreviewHooks final : public PassHooks {
   int requestedPage_;
   PageImageMaker& images_;
   const PreviewGeometry& geometry_;
+  ReportPages& reportPages_;
   bool previewActive_ = false;
 };
 
@@ -53,7 +56,8 @@ PreviewResult preview(int requestedPage, const ScriptSource& script, const Print
   PreviewResult result;
   result.geometry = previewGeometry(printer, screen);
   InterpreterState state = passStart(printer, &scratch, CellResolution{screen.dpiX, screen.dpiY});
-  PreviewHooks hooks(requestedPage, images, result.geometry);
+  ReportPages reportPages(script, printer, environment);
+  PreviewHooks hooks(requestedPage, images, result.geometry, reportPages);
   // The image of page 1 is made before the walk, and with no script it is
   // never shown.
   if (state.CurrentPage == requestedPage) hooks.makePageImage(state);

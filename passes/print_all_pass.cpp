@@ -35,7 +35,8 @@ PrintResult printAll(const ScriptSource& script, Printer& printer, PassEnvironme
                      PrintProgress* progress) {
   InterpreterState state = passStart(printer, &printer.canvas());
   if (!scriptChosen(script, environment.messages, noScriptMessage())) return {};
-  PrintAllHooks hooks(printer, progress);
+  ReportPages reportPages(script, printer, environment);
+  PrintAllHooks hooks(printer, progress, reportPages);
   abortJobOnFailure(printer, [&] { runWalk(script, state, hooks, environment); });
   return PrintResult{hooks.began, hooks.pages, state.ReportBegun > 0, std::nullopt};
 }

@@ -5,6 +5,7 @@
 #include "engine/interpreter_state.h"
 #include "engine/pass_hooks.h"
 #include "passes/print_progress.h"
+#include "passes/report_pages.h"
 #include "surface/printer.h"
 
 namespace cellprint {
@@ -25,7 +26,8 @@ void abortJobOnFailure(Printer& printer, Walk&& walk) {
 // printer, and the progress they tell of each page.
 class PrintJobHooks : public PassHooks {
  public:
-  PrintJobHooks(Printer& printer, PrintProgress* progress) : printer_(printer), progress_(progress) {}
+  PrintJobHooks(Printer& printer, PrintProgress* progress, ReportPages& reportPages)
+      : printer_(printer), progress_(progress), reportPages_(reportPages) {}
 
   void passEnd(InterpreterState&) override {
     // A stop asked for before the job's last page went out aborts it whole.
@@ -33,6 +35,7 @@ class PrintJobHooks : public PassHooks {
     if (jobOpen) printer_.endDoc();
     jobOpen = false;
   }
+  int reportPages(InterpreterState&) override { return reportPages_.count(); }
 
   bool jobOpen = false;  // from the job's beginning until it is ended
   bool began = false;    // a job was begun at all
@@ -48,6 +51,7 @@ class PrintJobHooks : public PassHooks {
 
   Printer& printer_;
   PrintProgress* progress_;
+  ReportPages& reportPages_;
 };
 
 }  // namespace cellprint

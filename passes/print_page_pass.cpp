@@ -12,8 +12,9 @@ namespace {
 // an open job. After it: scratch surface again, the job ended.
 class PrintPageHooks final : public PrintJobHooks {
  public:
-  PrintPageHooks(int requestedPage, Printer& printer, Canvas& scratch, PrintProgress* progress)
-      : PrintJobHooks(printer, progress), requestedPage_(requestedPage), scratch_(scratch) {}
+  PrintPageHooks(int requestedPage, Printer& printer, Canvas& scratch, PrintProgress* progress,
+                 ReportPages& reportPages)
+      : PrintJobHooks(printer, progress, reportPages), requestedPage_(requestedPage), scratch_(scratch) {}
 
   void reportBegin(InterpreterState& state) override {
     if (state.CurrentPage == requestedPage_) openJob(state);
@@ -49,7 +50,8 @@ PrintResult printPage(int requestedPage, const ScriptSource& script, Printer& pr
                       PassEnvironment environment, PrintProgress* progress, const PageStarts* pageStarts) {
   InterpreterState state = passStart(printer, &scratch);
   if (!scriptChosen(script, environment.messages, noScriptMessage())) return {};
-  PrintPageHooks hooks(requestedPage, printer, scratch, progress);
+  ReportPages reportPages(script, printer, environment);
+  PrintPageHooks hooks(requestedPage, printer, scratch, progress, reportPages);
   const PageLayout layout = PageLayout::of(printer, CanvasSettings::of(scratch));
   abortJobOnFailure(printer, [&] { walkToPage(requestedPage, script, state, hooks, environment, pageStarts, layout); });
   return PrintResult{hooks.began, hooks.began ? 1 : 0, state.ReportBegun > 0, std::nullopt};

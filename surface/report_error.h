@@ -17,6 +17,8 @@ enum class Failure {
   CannotRead,           // a script or picture that cannot be opened or read
   PictureNotValid,      // a picture file that is not a bitmap cellprint draws
   ReportBegunAgain,     // a second "BeginReport" while the printer's job is open
+  PageBlock,            // a page header or footer block that is not closed, nested or too long
+  NoRoom,               // a page header and footer that leave no room for the report's cells
   Output,               // the printer or output file refused: no script line is to blame
 };
 

@@ -30,10 +30,22 @@ namespace {
 // cells, transparency switched, pictures, wrapped text, rows of two cells
 // whose second, taller cell may open the next page, and cells that reuse the
 // sizes of the last one without a "BeginCell".
-std::string carryingScript(int rows) {
+// With blocks, page headers and footers come and go: defined at the top,
+// replaced, removed, with settings, pictures and page numbers of their own.
+std::string carryingScript(int rows, bool blocks = false) {
   std::string s = "BeginReport\nTextSizeGlobal 9\nFontNameGlobal Courier\nPenSizeGlobal 2\nTransparent\n";
+  const auto block = [](const char* kind, const std::string& text, int heightMm) {
+    return std::string("BeginPage") + kind + "\nFontColor RED\nBeginCell\nWidth 40\nHeight " +
+           std::to_string(heightMm) + "\nImageStretch logo.bmp\nText " + text +
+           "\nEndCell\nTextSizeLocal 14\nBeginCell\nWidth 30\nHeight 6\nText {page}/{pages}\nNextString\nEndCell\n" +
+           "EndPage" + kind + "\n";
+  };
   for (int r = 0; r < rows; ++r) {
     const std::string n = std::to_string(r);
+    if (blocks && r == 0) s += block("Header", "head", 9) + block("Footer", "foot", 5);
+    if (blocks && r == 50) s += block("Header", "second head", 12);
+    if (blocks && r == 90) s += "BeginPageFooter\nEndPageFooter\n";
+    if (blocks && r == 120) s += block("Footer", "second foot", 15) + "BeginPageHeader\nEndPageHeader\n";
     if (r % 9 == 4) s += "PenColor GREEN\nFontColor SKYBLUE\n";  // between cells: the next cell takes them
     if (r % 19 == 18) {
       s += "NextString\nEndCell\n";  // the last cell again, without BeginCell
@@ -93,6 +105,7 @@ class PageStartsTest : public ::testing::Test {
     printPage(page, script, printer, scratch, environment_, nullptr, starts);
     return PrintSeen{printer.recording().log, scratch.settings};
   }
+  void everyPageAsFromTheTop(const ScriptSource& script, bool countLoads = true);
   std::size_t loadsOf(auto&& run) {
     environment_.loads.clear();
     run();
@@ -116,7 +129,26 @@ class PageStartsOfEveryScript : public PageStartsTest,
                                 public ::testing::WithParamInterface<std::pair<std::string, bool>> {};
 
 TEST_P(PageStartsOfEveryScript, EveryPageComesOutAsFromTheTop) {
-  const ScriptSource script = write(withLineEnds(carryingScript(220), GetParam().first, GetParam().second));
+  everyPageAsFromTheTop(write(withLineEnds(carryingScript(220), GetParam().first, GetParam().second)));
+}
+
+// A page's start carries the header and footer in force there.
+TEST_F(PageStartsTest, PagesWithHeadersAndFootersComeOutAsFromTheTop) {
+  const ScriptSource script = write(carryingScript(220, true));
+  everyPageAsFromTheTop(script, false);
+  const int pages = count(script, nullptr);
+  for (int page : {2, pages / 2, pages}) {
+    SCOPED_TRACE("one start, page " + std::to_string(page));
+    PageStarts starts;
+    findPageStartsTo(page, script, printer_, environment_, starts);
+    EXPECT_EQ(previewOf(page, script, &starts), previewOf(page, script, nullptr));
+    EXPECT_EQ(printOf(page, script, &starts), printOf(page, script, nullptr));
+  }
+}
+
+// With "{pages}" on the page, the pass counts the pages first, loading every
+// picture: then the loads do not show the starts were used.
+void PageStartsTest::everyPageAsFromTheTop(const ScriptSource& script, bool countLoads) {
   PageStarts starts;
   const int pages = count(script, &starts);
   ASSERT_GE(pages, 7);
@@ -129,6 +161,7 @@ TEST_P(PageStartsOfEveryScript, EveryPageComesOutAsFromTheTop) {
     EXPECT_EQ(fromTheTop.shown, page <= pages);
     EXPECT_EQ(printOf(page, script, &starts), printOf(page, script, nullptr));
   }
+  if (!countLoads) return;
   // The starts were used: the pictures of the pages before the last are not loaded again.
   const std::size_t full = loadsOf([&] { previewOf(pages, script, nullptr); });
   const std::size_t indexed = loadsOf([&] { previewOf(pages, script, &starts); });

@@ -29,12 +29,18 @@ class TestPass final : public PassHooks {
   PageBreakAction pageBreak(InterpreterState& state) override;
   Canvas* cellSurface(InterpreterState&) override { return canvas_; }
   void passEnd(InterpreterState&) override { ++passEnds; }
+  int reportPages(InterpreterState&) override {
+    ++reportPagesAsked;
+    return pagesOfReport;
+  }
 
   int reportBegins = 0;
   std::vector<int> reportBegunAtHook;  // ReportBegun as each report-begin call saw it
   int passEnds = 0;
   std::vector<int> pageBreaks;  // the page each break began
   int stopAtPage = 0;           // a break that begins this page stops the walk; 0 never
+  int pagesOfReport = 0;        // what "{pages}" becomes
+  int reportPagesAsked = 0;
 
  private:
   RecordingCanvas* canvas_;
