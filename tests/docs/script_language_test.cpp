@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/keywords.h"
+#include "engine/page_blocks.h"
 #include "engine/vocabulary.h"
 
 namespace cellprint {
@@ -97,8 +98,10 @@ void expectSameWords(const std::vector<std::string>& documented, const std::vect
 
 std::vector<std::string> everyKeyword() {
   std::vector<std::string> words = strings(keywordWords());
-  words.push_back("BeginReport");
-  words.push_back("EndReport");
+  for (std::string_view word : {kBeginReport, kEndReport, kBeginPageHeader, kEndPageHeader, kBeginPageFooter,
+                                kEndPageFooter}) {
+    words.emplace_back(word);
+  }
   return words;
 }
 
