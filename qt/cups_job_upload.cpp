@@ -199,10 +199,20 @@ void CupsJobUpload::finish() {
   }
   QString message;
   {
+    // The reply to the document is read here rather than through
+    // cupsFinishDestDocument, whose status is the last one libcups holds:
+    // a printer that goes before it answers would leave the job's earlier
+    // "successful-ok" there, and a lost job would pass for a printed one.
     ServerExchange exchange(http_);
-    const ipp_status_t status = cupsFinishDestDocument(http_, destination_->dest(), destination_->info());
-    if (status > IPP_STATUS_OK_CONFLICTING || exchange.cut() != ServerExchange::Cut::None) {
+    ipp_t* reply = cupsGetResponse(http_, destination_->resource().constData());
+    const bool taken = reply != nullptr && ippGetStatusCode(reply) <= IPP_STATUS_OK_CONFLICTING;
+    ippDelete(reply);
+    if (!taken || exchange.cut() != ServerExchange::Cut::None) {
       message = failedWith(exchange);
+      if (reply == nullptr && message.endsWith(QLatin1String(": no reason given"))) {
+        message.chop(QStringLiteral("no reason given").size());
+        message += QStringLiteral("no reply to the document");
+      }
     }
   }
   open_ = false;
