@@ -76,13 +76,14 @@ void runLine(WalkContext& context, const BlockLine& line, bool quiet) {
   context.lineBegin = nullptr;  // kept apart from the reader's bytes: no page start here
   const std::string_view text = line.text;
   if (context.observer == nullptr) {
-    if (!quiet) {
-      dispatchCommand(context, text);
-      return;
-    }
     try {
       dispatchCommand(context, text);
-    } catch (const ReportError&) {
+    } catch (ReportError& error) {
+      if (quiet) return;
+      // A picture that does not load belongs to the block's line, not to the
+      // line of the report that ran the block.
+      if (error.place().empty() && error.failure() != Failure::Output) error.setPlace(context.place());
+      throw;
     }
     return;
   }
@@ -312,31 +313,36 @@ void collectBlockLine(WalkContext& context, std::string_view line) {
     endBlock(context);
     return;
   }
+  // A block with a line it cannot hold is dropped unrun: the print stops
+  // at that line, before any of the block's lines were carried out, and a
+  // check, which goes on, reports no failure of them either.
   const QString inside = QStringLiteral("the %1 begun at line %2").arg(blockName(kind)).arg(open.block.beginLine);
-  if (line == kBeginReport) blockFailure(context, QStringLiteral("BeginReport inside %1").arg(inside));
-  if (line == kBeginPageHeader || line == kBeginPageFooter) {
-    blockFailure(context,
-                 QStringLiteral("%1 inside %2: a block cannot hold another").arg(QLatin1StringView(line), inside));
+  QString failure;
+  if (line == kBeginReport) {
+    failure = QStringLiteral("BeginReport inside %1").arg(inside);
+  } else if (line == kBeginPageHeader || line == kBeginPageFooter) {
+    failure = QStringLiteral("%1 inside %2: a block cannot hold another").arg(QLatin1StringView(line), inside);
+  } else if (line == kEndPageHeader || line == kEndPageFooter) {
+    failure = QStringLiteral("%1 inside %2, which ends with %3")
+                  .arg(QLatin1StringView(line), inside, QLatin1StringView(endWord(kind)));
+  } else if ((open.block.bytes += line.size() + kLineOverhead) > kMaxBlockBytes) {
+    failure = QStringLiteral("%1 is longer than %2 bytes").arg(inside).arg(kMaxBlockBytes);
   }
-  if (line == kEndPageHeader || line == kEndPageFooter) {
-    blockFailure(context, QStringLiteral("%1 inside %2, which ends with %3")
-                              .arg(QLatin1StringView(line), inside, QLatin1StringView(endWord(kind))));
-  }
-  open.block.bytes += line.size() + kLineOverhead;
-  if (open.block.bytes > kMaxBlockBytes) {
+  if (!failure.isEmpty()) {
     context.openBlock.reset();
-    blockFailure(context, QStringLiteral("%1 is longer than %2 bytes").arg(inside).arg(kMaxBlockBytes));
+    blockFailure(context, failure);
   }
   open.block.lines.push_back(BlockLine{context.lineNumber, std::string(line)});
 }
 
 ReportError blockNotClosed(WalkContext& context, bool atEndReport) {
   const PageBlock& block = context.openBlock->block;
-  const QString where = atEndReport ? QStringLiteral("before EndReport at line %1").arg(context.lineNumber)
-                                    : QStringLiteral("by the end of the script");
-  ReportError error(QStringLiteral("the %1 begun here is not closed by %2 %3")
-                        .arg(blockName(block.kind), QLatin1StringView(endWord(block.kind)), where),
-                    Place{context.fileName, block.beginLine}, Failure::PageBlock);
+  const QString where = atEndReport ? QStringLiteral("before EndReport") : QStringLiteral("by the end of the script");
+  ReportError error(QStringLiteral("the %1 begun at line %2 is not closed by %3 %4")
+                        .arg(blockName(block.kind))
+                        .arg(block.beginLine)
+                        .arg(QLatin1StringView(endWord(block.kind)), where),
+                    context.place(), Failure::PageBlock);
   context.openBlock.reset();
   return error;
 }

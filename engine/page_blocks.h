@@ -85,7 +85,8 @@ bool blockCommand(WalkContext& context, std::string_view line);
 void collectBlockLine(WalkContext& context, std::string_view line);
 
 // The failure of a block still open at "EndReport" or at the end of the
-// script, placed at the block's first line; the block is dropped.
+// script, placed there (where a print meets it) and naming the block's
+// first line; the block is dropped.
 ReportError blockNotClosed(WalkContext& context, bool atEndReport);
 
 // The page break: the footer at the bottom of the page that ends, the next

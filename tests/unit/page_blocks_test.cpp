@@ -175,9 +175,9 @@ const FailureCase kFailureCases[] = {
      "test.txt:17: the page header (29.9 mm) and page footer (29.9 mm) leave no room for the report's rows on a "
      "printable area 52.9 mm high"},
     {"NotClosedByTheEnd", cell("R", 10) + "BeginPageHeader\n" + cell("H", 10),
-     "test.txt:8: the page header begun here is not closed by EndPageHeader by the end of the script"},
+     "test.txt:14: the page header begun at line 8 is not closed by EndPageHeader by the end of the script"},
     {"NotClosedBeforeEndReport", "BeginPageFooter\n" + cell("F", 10) + "EndReport\n",
-     "test.txt:2: the page footer begun here is not closed by EndPageFooter before EndReport at line 9"},
+     "test.txt:9: the page footer begun at line 2 is not closed by EndPageFooter before EndReport"},
     {"BlockInsideABlock", "BeginPageHeader\nBeginPageFooter\nEndPageFooter\nEndPageHeader\n",
      "test.txt:3: BeginPageFooter inside the page header begun at line 2: a block cannot hold another"},
     {"BeginReportInsideABlock", "BeginPageFooter\nBeginReport\nEndPageFooter\n",
@@ -186,6 +186,10 @@ const FailureCase kFailureCases[] = {
      "test.txt:9: EndPageFooter inside the page header begun at line 2, which ends with EndPageHeader"},
     {"TooLong", "BeginPageHeader\n" + manyLines(1000) + "EndPageHeader\n",
      "test.txt:757: the page header begun at line 2 is longer than 65536 bytes"},
+    // the bitmap's failure names the footer's line, in every pass
+    {"PictureThatIsNoBitmapInAFooter",
+     "BeginPageFooter\nBeginCell\nHeight 5\nImageDraw bad.bmp\nEndCell\nEndPageFooter\n",
+     "test.txt:6: Bitmap image is not valid"},
     {"BadNumberInAHeader", "BeginPageHeader\nBeginCell\nHeight 1x\nEndCell\nEndPageHeader\n",
      "test.txt:4: '1x' is not a valid integer value"},
 };
@@ -195,6 +199,7 @@ class PageBlockFailures : public ::testing::TestWithParam<FailureCase> {};
 TEST_P(PageBlockFailures, FailAtTheLineThatMakesItSo) {
   for (bool withCanvas : {true, false}) {
     WalkRun run(WalkOptions{.pixelsPerInch = 96, .pageHeight = 200, .withCanvas = withCanvas});
+    run.environment.addFile(QStringLiteral("bad.bmp"));
     run.run("BeginReport\n" + GetParam().body);
     EXPECT_EQ(run.errorText(), GetParam().error);
   }
