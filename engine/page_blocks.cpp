@@ -394,7 +394,8 @@ QString withPageNumbers(WalkContext& context, QString text) {
   InterpreterState& s = context.state;
   text.replace(QStringLiteral("{page}"), QString::number(s.CurrentPage));
   if (text.contains(QStringLiteral("{pages}"))) {
-    text.replace(QStringLiteral("{pages}"), QString::number(context.hooks.reportPages(s)));
+    const std::optional<int> pages = context.hooks.reportPages(s);
+    text.replace(QStringLiteral("{pages}"), pages ? QString::number(*pages) : QStringLiteral("?"));
   }
   return text;
 }

@@ -106,7 +106,7 @@ void drawPageFooter(WalkContext& context);
 void measureBlocksForPass(WalkContext& context);
 
 // A header's or footer's text as drawn: "{page}" the page's number and
-// "{pages}" the report's page count.
+// "{pages}" the report's page count, "?" when it cannot be counted.
 QString withPageNumbers(WalkContext& context, QString text);
 
 }  // namespace cellprint

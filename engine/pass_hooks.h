@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "engine/interpreter_state.h"
 #include "surface/canvas.h"
 
@@ -24,8 +26,9 @@ class PassHooks {
   // header and footer on each page, whose heights it knows.
   virtual bool drawsPages() const { return true; }
   // The number of pages of the report, for "{pages}" in a page header or
-  // footer; asked only where such a text is drawn.
-  virtual int reportPages(InterpreterState& state) { return state.CurrentPage; }
+  // footer; asked only where such a text is drawn. Nothing when the pages
+  // cannot be counted: the script fails further on.
+  virtual std::optional<int> reportPages(InterpreterState& state) { return state.CurrentPage; }
   // When the walk stops normally: at "EndReport", after the last line, or
   // when a page break stopped it. Not called when a failure ends the pass.
   virtual void passEnd(InterpreterState&) {}

@@ -28,7 +28,7 @@ class PreviewHooks final : public PassHooks {
     if (state.CurrentPage == requestedPage_ && !previewActive_) makePageImage(state);
     return PageBreakAction::Continue;
   }
-  int reportPages(InterpreterState&) override { return reportPages_.count(); }
+  std::optional<int> reportPages(InterpreterState&) override { return reportPages_.count(); }
 
   PageImage* image = nullptr;
 

@@ -35,7 +35,7 @@ class PrintJobHooks : public PassHooks {
     if (jobOpen) printer_.endDoc();
     jobOpen = false;
   }
-  int reportPages(InterpreterState&) override { return reportPages_.count(); }
+  std::optional<int> reportPages(InterpreterState&) override { return reportPages_.count(); }
 
   bool jobOpen = false;  // from the job's beginning until it is ended
   bool began = false;    // a job was begun at all

@@ -1,6 +1,7 @@
 #include "passes/report_pages.h"
 
 #include "passes/count_pages_pass.h"
+#include "surface/report_error.h"
 
 namespace cellprint {
 namespace {
@@ -12,13 +13,18 @@ class NoMessages final : public MessageSink {
 
 }  // namespace
 
-int ReportPages::count() {
-  if (!pages_) {
+std::optional<int> ReportPages::count() {
+  if (!counted_) {
+    counted_ = true;
     NoMessages silence;
     const PassEnvironment counting{environment_.files, environment_.bitmaps, silence};
-    pages_ = countPages(script_, printer_, counting, EmptyNameRule::Silent).value_or(1);
+    try {
+      pages_ = countPages(script_, printer_, counting, EmptyNameRule::Silent).value_or(1);
+    } catch (const ReportError&) {
+      pages_.reset();
+    }
   }
-  return *pages_;
+  return pages_;
 }
 
 }  // namespace cellprint

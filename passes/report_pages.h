@@ -18,12 +18,15 @@ class ReportPages {
       : script_(script), printer_(printer), environment_(environment) {}
 
   // The count's messages are the pass's own, shown once by the pass.
-  int count();
+  // Nothing when the count fails: the pass then fails at the same line or
+  // sooner, or (a preview) stops before it, and the failure is its own.
+  std::optional<int> count();
 
  private:
   const ScriptSource& script_;
   const Printer& printer_;
   PassEnvironment environment_;
+  bool counted_ = false;
   std::optional<int> pages_;
 };
 

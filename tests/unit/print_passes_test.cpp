@@ -209,3 +209,51 @@ TEST_F(PrintPasses, OnePageWalksOnAfterItsPage) {
 
 }  // namespace
 }  // namespace cellprint::test_support
+
+namespace cellprint::test_support {
+namespace {
+
+// A header that numbers the pages: "{pages}" is the count's, on every page
+// of print-all and of a one-page print.
+TEST_F(PrintPasses, HeaderNumbersArePagesOfTheCount) {
+  const ScriptSource numbered = script(
+      "BeginReport\nBeginPageHeader\nBeginCell\nWidth 10\nHeight 5\nText {page}/{pages}\nNextString\nEndCell\n"
+      "EndPageHeader\n" +
+      rows(5) + "EndReport\n");
+  const auto texts = [](const RecordingCanvas& canvas) {
+    Calls out;
+    for (const std::string& line : canvas.log) {
+      if (line.starts_with("textOut") && !line.ends_with("\"\"")) out.push_back(line.substr(line.find('"')));
+    }
+    return out;
+  };
+  const PrintResult all = printAll(numbered, printer_, environment_);
+  ASSERT_EQ(all.pages, 5);  // a row of 236 pixels and the header's 118 fill a 500-pixel page
+  EXPECT_EQ(texts(printer_.recording()), (Calls{"\"1/5\"", "\"2/5\"", "\"3/5\"", "\"4/5\"", "\"5/5\""}));
+  FakePrinter one(600, 500);
+  RecordingCanvas scratch;
+  printPage(4, numbered, one, scratch, environment_);
+  EXPECT_EQ(texts(one.recording()), (Calls{"\"4/5\""}));
+}
+
+// A count that fails does not fail the print before its own first failure.
+TEST_F(PrintPasses, APageCountThatFailsLeavesThePrintItsOwnFailure) {
+  const ScriptSource failing = script(
+      "BeginReport\nBeginPageHeader\nBeginCell\nText {pages}\nEndCell\nEndPageHeader\nBeginReport\n"
+      "BeginCell\nHeight 1x\nEndCell\n");
+  try {
+    printAll(failing, printer_, environment_);
+    ADD_FAILURE() << "the print did not fail";
+  } catch (const ReportError& error) {
+    EXPECT_EQ(error.place().line, 7) << error.describe().toStdString();
+  }
+  EXPECT_EQ(printer_.recording().log.back(), "job abortDoc");
+  Calls drawn;
+  for (const std::string& line : printer_.recording().log) {
+    if (line.starts_with("textOut") && !line.ends_with("\"\"")) drawn.push_back(line.substr(line.find('"')));
+  }
+  EXPECT_EQ(drawn, (Calls{"\"?\""}));
+}
+
+}  // namespace
+}  // namespace cellprint::test_support

@@ -29,7 +29,7 @@ class TestPass final : public PassHooks {
   PageBreakAction pageBreak(InterpreterState& state) override;
   Canvas* cellSurface(InterpreterState&) override { return canvas_; }
   void passEnd(InterpreterState&) override { ++passEnds; }
-  int reportPages(InterpreterState&) override {
+  std::optional<int> reportPages(InterpreterState&) override {
     ++reportPagesAsked;
     return pagesOfReport;
   }
