@@ -264,7 +264,15 @@ void endBlock(WalkContext& context) {
   measure(context, *block, !header);
   const std::int64_t headerRows = header ? block->layoutHeight : headerHeight(s);
   const std::int64_t footerRows = header ? s.FooterHeight : block->layoutHeight;
-  if (headerRows + footerRows >= s.PageHeight) noRoom(context, headerRows, footerRows);
+  if (headerRows + footerRows >= s.PageHeight) {
+    // A header's lines are told to a check where it stands, which it then
+    // never reaches; a print meets their failures first.
+    if (header && context.observer) {
+      PageBlock told = *block;
+      measure(context, told, true);
+    }
+    noRoom(context, headerRows, footerRows);
+  }
   if (header) {
     // A header that does not fit whole where it stands begins the next page,
     // and is drawn there once, in place of the one before.
