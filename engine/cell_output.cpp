@@ -120,6 +120,7 @@ void advanceCursor(WalkContext& context) {
   } else {
     dropPendingImage(s);
   }
+  run.cellOutput = true;
   run.rowOpen = !s.RowEnds;
   run.openHeight = s.CellHeight;
   run.openLayoutHeight = s.PrinterCellHeight;

@@ -175,7 +175,9 @@ void drawInPlace(WalkContext& context, const PageBlock& block) {
   }
   context.blockRun = nullptr;
   closeRow(context.state, run);
-  if (context.recorder) context.recorder->rowClosed();
+  // With a cell of its own the block leaves its last row ended; without one,
+  // a row of the report that was open before it still is.
+  if (context.recorder && run.cellOutput) context.recorder->rowClosed();
   context.lineNumber = lineNumber;
   context.lineBegin = lineBegin;
 }

@@ -66,6 +66,7 @@ struct OpenBlock {
 struct BlockRun {
   bool output = false;        // cells are drawn (or, in a pass that draws nothing, their pictures loaded)
   bool loadPictures = false;  // cells that are not output still load their pictures
+  bool cellOutput = false;    // a cell of the block was output
   // The last cell output did not end its row: the block's end ends it.
   bool rowOpen = false;
   std::int32_t openHeight = 0;
