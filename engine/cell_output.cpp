@@ -109,13 +109,12 @@ void advanceCursor(WalkContext& context) {
   InterpreterState& s = context.state;
   BlockRun& run = *context.blockRun;
   if (context.observer) context.observer->cellReady(context);
-  if (run.output) {
-    if (Canvas* canvas = context.hooks.cellSurface(s)) {
-      drawCell(context, *canvas);
-    } else {
-      loadPendingImage(context);
-    }
-  } else if (run.loadPictures) {
+  // A run that only measures still loads the pictures, so that it fails
+  // where the block's drawing would, unless another run tells of them.
+  Canvas* canvas = run.output ? context.hooks.cellSurface(s) : nullptr;
+  if (canvas) {
+    drawCell(context, *canvas);
+  } else if (run.output || run.loadPictures) {
     loadPendingImage(context);
   } else {
     dropPendingImage(s);

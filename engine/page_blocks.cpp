@@ -104,10 +104,10 @@ void closeRow(InterpreterState& s, const BlockRun& run) {
   s.PrinterCursorY = wrappingAdd(s.PrinterCursorY, run.openLayoutHeight);
 }
 
-// Runs the block's lines in a state of their own from the top of the block:
-// its heights, and for a footer (which is not drawn where it stands) the
-// one run a pass that draws nothing gives its lines, with their messages,
-// pictures and a check's findings.
+// Runs the block's lines in a state of their own from the top of the block,
+// loading their pictures and drawing nothing: its heights, and for a footer
+// (which is not drawn where it stands) the one run a pass that draws nothing
+// gives its lines, with their messages and a check's findings.
 void measure(WalkContext& context, PageBlock& block, bool firstRun) {
   InterpreterState local = block.start;
   takePassFields(local, context.state);
@@ -118,10 +118,10 @@ void measure(WalkContext& context, PageBlock& block, bool firstRun) {
   WalkContext sub{local, context.hooks, environment, context.decoder, context.fileName};
   sub.reader = context.reader;
   sub.observer = firstRun ? context.observer : nullptr;
-  BlockRun run;
-  run.loadPictures = firstRun;
-  sub.blockRun = &run;
   const bool quiet = !firstRun && context.observer != nullptr;
+  BlockRun run;
+  run.loadPictures = !quiet;
+  sub.blockRun = &run;
   for (const BlockLine& line : block.lines) runLine(sub, line, quiet);
   closeRow(local, run);
   block.height = local.CursorY;
