@@ -109,7 +109,7 @@ settings_that_are_good() {
   filter "" "$invoice"
   expect "no settings file: status" "$status" 0 || return 1
   [[ "$err" == *"INFO: report.txt: 3 pages laid out for PPD $ppd"* ]] || { echo "  $err"; return 1; }
-  [[ "$err" == *"WARNING: report.txt:8: Не найден графический файл examples/logo.bmp: the print server lets scripts print no pictures"* ]] ||
+  [[ "$err" == *"WARNING: report.txt:19: Не найден графический файл examples/logo.bmp: the print server lets scripts print no pictures"* ]] ||
     { echo "  $err"; return 1; }
 }
 
