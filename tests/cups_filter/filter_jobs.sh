@@ -51,7 +51,14 @@ direct_pdf() {  # direct_pdf QUEUE SCRIPT [OPTIONS...]
 typed_by_content_prints_as_the_command_line_does() {
   local script=$work/invoice.txt
   cp "$invoice" "$script"
-  filter_settings "PictureFolder $(dirname "$invoice")/.."
+  # The invoice's logo (examples/logo.bmp) in a folder the filter's user can
+  # read wherever the clone lies (a home folder may be closed to it).
+  local pictures=$filter_dir/invoice-pictures
+  rm -rf "$pictures"
+  mkdir -p "$pictures/examples"
+  cp "$(dirname "$invoice")/logo.bmp" "$pictures/examples/"
+  chmod -R a+rX "$pictures"
+  filter_settings "PictureFolder $pictures"
   local job state out count
   job=$(submit -d "$pdf" "$script") || return 1
   state=$(wait_for_job "$job" "$pdf")
