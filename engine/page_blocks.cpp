@@ -1,7 +1,5 @@
 #include "engine/page_blocks.h"
 
-#include <algorithm>
-
 #include "engine/keywords.h"
 #include "engine/page_starts.h"
 #include "engine/walk_observer.h"
@@ -19,12 +17,6 @@ constexpr std::size_t kLineOverhead = 32;
 
 const char* blockName(BlockKind kind) { return kind == BlockKind::Header ? "page header" : "page footer"; }
 std::string_view endWord(BlockKind kind) { return kind == BlockKind::Header ? kEndPageHeader : kEndPageFooter; }
-
-// Messages of lines carried out again are not shown again.
-class NoMessages final : public MessageSink {
- public:
-  void showMessage(const QString&, const Place&) override {}
-};
 
 bool laysOutAtPrinterScale(const InterpreterState& s) { return s.PrinterPixelsPerInchY > 0; }
 
@@ -201,12 +193,8 @@ void drawPageHeader(WalkContext& context) {
   InterpreterState& s = context.state;
   const PageBlock& header = *s.PageHeader;
   if (context.hooks.drawsPages()) repeat(context, header, 0, 0);
-  if (laysOutAtPrinterScale(s)) {
-    s.CursorY = header.height;
-    s.PrinterCursorY = header.layoutHeight;
-  } else {
-    s.CursorY = header.layoutHeight;
-  }
+  s.CursorY = header.height;
+  if (laysOutAtPrinterScale(s)) s.PrinterCursorY = header.layoutHeight;
 }
 
 [[noreturn]] void noRoom(const WalkContext& context, std::int64_t header, std::int64_t footer) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -21,6 +22,8 @@ inline constexpr std::string_view kBeginPageHeader = "BeginPageHeader";
 inline constexpr std::string_view kEndPageHeader = "EndPageHeader";
 inline constexpr std::string_view kBeginPageFooter = "BeginPageFooter";
 inline constexpr std::string_view kEndPageFooter = "EndPageFooter";
+inline constexpr std::array<std::string_view, 4> kBlockWords{kBeginPageHeader, kEndPageHeader, kBeginPageFooter,
+                                                             kEndPageFooter};
 
 // What a block's lines may hold in all: a header of a few rows needs a few
 // kilobytes, and every page start the window keeps may hold a block.

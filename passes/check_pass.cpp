@@ -47,8 +47,8 @@ QString findingCode(Failure failure) {
 const std::vector<std::string_view>& commandWords() {
   static const std::vector<std::string_view> words = [] {
     std::vector<std::string_view> all = keywordWords();
-    all.insert(all.end(),
-               {kBeginReport, kEndReport, kBeginPageHeader, kEndPageHeader, kBeginPageFooter, kEndPageFooter});
+    all.insert(all.end(), {kBeginReport, kEndReport});
+    all.insert(all.end(), kBlockWords.begin(), kBlockWords.end());
     return all;
   }();
   return words;
@@ -168,7 +168,7 @@ class ScriptChecker final : public WalkObserver, public BitmapLoader {
   void outsideReport(const WalkContext& context, std::string_view line, bool afterEnd) override {
     std::string_view keyword = findKeyword(line);
     if (afterEnd && line == kBeginReport) keyword = kBeginReport;
-    for (std::string_view block : {kBeginPageHeader, kEndPageHeader, kBeginPageFooter, kEndPageFooter}) {
+    for (std::string_view block : kBlockWords) {
       if (line == block) keyword = block;
     }
     if (!keyword.empty()) {
@@ -357,12 +357,6 @@ class ScriptChecker final : public WalkObserver, public BitmapLoader {
   long cellLine_ = 0;
   int lastCellPage_ = 0;  // the page of the last cell output; 0 before the first
   FontStyleSet canvasStyle_ = 0;
-};
-
-// The print's messages go to the findings instead.
-class NoMessages final : public MessageSink {
- public:
-  void showMessage(const QString&, const Place&) override {}
 };
 
 }  // namespace

@@ -4,15 +4,6 @@
 #include "surface/report_error.h"
 
 namespace cellprint {
-namespace {
-
-class NoMessages final : public MessageSink {
- public:
-  void showMessage(const QString&, const Place&) override {}
-};
-
-}  // namespace
-
 std::optional<int> ReportPages::count() {
   if (!counted_) {
     counted_ = true;

@@ -26,4 +26,10 @@ class MessageSink {
   virtual void showMessage(const QString& text, const Place& place) = 0;
 };
 
+// Drops every message: for a walk whose messages another walk shows.
+class NoMessages final : public MessageSink {
+ public:
+  void showMessage(const QString&, const Place&) override {}
+};
+
 }  // namespace cellprint

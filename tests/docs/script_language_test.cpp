@@ -98,10 +98,9 @@ void expectSameWords(const std::vector<std::string>& documented, const std::vect
 
 std::vector<std::string> everyKeyword() {
   std::vector<std::string> words = strings(keywordWords());
-  for (std::string_view word :
-       {kBeginReport, kEndReport, kBeginPageHeader, kEndPageHeader, kBeginPageFooter, kEndPageFooter}) {
-    words.emplace_back(word);
-  }
+  words.emplace_back(kBeginReport);
+  words.emplace_back(kEndReport);
+  for (std::string_view word : kBlockWords) words.emplace_back(word);
   return words;
 }
 
