@@ -131,7 +131,7 @@ void armTimeLimit(const QString& message, int seconds) {
   QByteArray line = "ERROR: " + message.toUtf8().left(static_cast<qsizetype>(sizeof timeLimitLine) - 16) + "\n";
   std::memcpy(timeLimitLine, line.constData(), static_cast<std::size_t>(line.size()));
   timeLimitLength = static_cast<std::size_t>(line.size());
-  struct sigaction action {};
+  struct sigaction action = {};
   action.sa_handler = timeLimitPassed;
   sigemptyset(&action.sa_mask);
   ::sigaction(SIGALRM, &action, nullptr);

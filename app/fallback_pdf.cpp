@@ -10,8 +10,8 @@ namespace {
 // Two names of one file as the file system sees it: through links, or as
 // hard links of each other. A name of no file is no other name's file.
 bool sameFile(const QString& one, const QString& other) {
-  struct stat a {};
-  struct stat b {};
+  struct stat a = {};
+  struct stat b = {};
   return ::stat(nativePath(one).constData(), &a) == 0 && ::stat(nativePath(other).constData(), &b) == 0 &&
          a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }

@@ -16,7 +16,7 @@ extern "C" void onStopSignal(int signal) { requestStop(signal); }
 }  // namespace
 
 void catchStopSignals() {
-  struct sigaction action {};
+  struct sigaction action = {};
   action.sa_handler = onStopSignal;
   sigemptyset(&action.sa_mask);
   // No SA_RESTART: a wait in a system call returns early, so the stop is seen soon.

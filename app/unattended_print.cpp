@@ -71,7 +71,7 @@ bool deletePrintedScript(const QString& path, const std::optional<FileStamp>& pr
   // A run asked to stop keeps its script, however far the print went.
   if (stopRequested()) return false;
   const QByteArray native = nativePath(path);
-  struct stat named {};
+  struct stat named = {};
   QString reason;
   if (::lstat(native.constData(), &named) != 0) {
     reason = QStringLiteral("it is no longer there");
@@ -80,7 +80,7 @@ bool deletePrintedScript(const QString& path, const std::optional<FileStamp>& pr
   } else if (S_ISLNK(named.st_mode)) {
     // The link goes when it still leads to the file printed; one that leads
     // to no regular file (a FIFO) goes as it always has.
-    struct stat reached {};
+    struct stat reached = {};
     if (::stat(native.constData(), &reached) != 0) {
       reason = QStringLiteral("it is no longer there");
     } else if (S_ISREG(reached.st_mode)) {

@@ -30,8 +30,7 @@ inline void check(bool condition, const char* what) {
 
 // The same with the message made only when the check fails: checks made on
 // every line would otherwise spend the target's time building messages.
-template <typename Describe>
-requires std::invocable<Describe>
+template <std::invocable Describe>
 inline void check(bool condition, Describe&& describe) {
   if (!condition) fail(describe());
 }

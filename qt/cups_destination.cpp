@@ -19,10 +19,10 @@ std::optional<int> dotsPerInch(ipp_attribute_t* attribute, int element) {
 }
 
 // A paper of the print system's size, named as Qt names the standard ones.
-QPageSize pageSizeOf(const cups_size_t& size) {
-  return QPageSize(QSizeF(size.width / 100.0, size.length / 100.0), QPageSize::Millimeter, QString(),
-                   QPageSize::FuzzyMatch);
+QPageSize pageSizeOf(int width, int length) {
+  return QPageSize(QSizeF(width / 100.0, length / 100.0), QPageSize::Millimeter, QString(), QPageSize::FuzzyMatch);
 }
+QPageSize pageSizeOf(const cups_size_t& size) { return pageSizeOf(size.width, size.length); }
 
 }  // namespace
 
@@ -106,6 +106,7 @@ ServerExchange::Cut CupsDestination::describe(QString* failure) {
       if (failure != nullptr) *failure = failureInWords(exchange, QStringLiteral("it did not describe itself"));
       return exchange.cut();
     }
+    askMedia();
   }
   if (ipp_attribute_t* fallback = cupsFindDestDefault(http_, dest_, info_, "printer-resolution")) {
     defaultResolution_ = dotsPerInch(fallback, 0);
@@ -119,16 +120,35 @@ ServerExchange::Cut CupsDestination::describe(QString* failure) {
   return ServerExchange::Cut::None;
 }
 
+void CupsDestination::askMedia() {
+  const QByteArray uri = printerUri();
+  if (uri.isEmpty()) return;
+  ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri.constData());
+  static const char* const kWanted[] = {"media-col-database", "media-col-default"};
+  ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 2, nullptr, kWanted);
+  ipp_t* reply = cupsDoRequest(http_, request, resource().constData());
+  if (reply == nullptr) return;
+  if (ippGetStatusCode(reply) <= IPP_STATUS_OK_EVENTS_COMPLETE) {
+    mediaDatabase_ = mediaEntries(ippFindAttribute(reply, "media-col-database", IPP_TAG_BEGIN_COLLECTION));
+    const std::vector<MediaEntry> fallback =
+        mediaEntries(ippFindAttribute(reply, "media-col-default", IPP_TAG_BEGIN_COLLECTION));
+    if (!fallback.empty()) mediaDefault_ = fallback.front();
+  }
+  ippDelete(reply);
+}
+
 QString CupsDestination::jobPrefix() const { return dest_ != nullptr ? QString::fromUtf8(dest_->name) : name_; }
 
 std::optional<SheetMargins> CupsDestination::margins(const QPageSize& paper) const {
   if (info_ == nullptr || !paper.isValid()) return std::nullopt;
   // Hundredths of a millimetre; CUPS finds the paper within its own tolerance.
   const QSizeF millimetres = paper.size(QPageSize::Millimeter);
+  const int width = static_cast<int>(std::lround(millimetres.width() * 100));
+  const int length = static_cast<int>(std::lround(millimetres.height() * 100));
+  if (const auto stated = marginsForSize(mediaDatabase_, width, length)) return stated;
   cups_size_t size{};
-  if (!cupsGetDestMediaBySize(http_, dest_, info_, static_cast<int>(std::lround(millimetres.width() * 100)),
-                              static_cast<int>(std::lround(millimetres.height() * 100)), CUPS_MEDIA_FLAGS_DEFAULT,
-                              &size)) {
+  if (!cupsGetDestMediaBySize(http_, dest_, info_, width, length, CUPS_MEDIA_FLAGS_DEFAULT, &size)) {
     return std::nullopt;
   }
   return SheetMargins{size.left, size.top, size.right, size.bottom};
@@ -136,6 +156,9 @@ std::optional<SheetMargins> CupsDestination::margins(const QPageSize& paper) con
 
 std::optional<DestinationMedia> CupsDestination::defaultMedia() const {
   if (info_ == nullptr) return std::nullopt;
+  if (mediaDefault_) {
+    return DestinationMedia{pageSizeOf(mediaDefault_->width, mediaDefault_->length), mediaDefault_->margins};
+  }
   cups_size_t size{};
   if (!cupsGetDestMediaDefault(http_, dest_, info_, CUPS_MEDIA_FLAGS_DEFAULT, &size)) return std::nullopt;
   return DestinationMedia{pageSizeOf(size), SheetMargins{size.left, size.top, size.right, size.bottom}};

@@ -6,7 +6,9 @@
 #include <QString>
 #include <memory>
 #include <optional>
+#include <vector>
 
+#include "qt/media_database.h"
 #include "qt/printable_area.h"
 #include "qt/server_exchange.h"
 
@@ -78,6 +80,10 @@ class CupsDestination {
   CupsDestination(QString name, bool address);
   // Asks for the description within an exchange; the exchange's cut, if any.
   ServerExchange::Cut describe(QString* failure = nullptr);
+  // Reads the media database and default paper from the printer itself, as
+  // it states them; what libcups derives from them differs between its
+  // versions (CUPS 2.4.10 gives a borderless queue a bottom margin of 12.7 mm).
+  void askMedia();
 
   QString name_;
   bool address_ = false;
@@ -86,6 +92,8 @@ class CupsDestination {
   _http_s* http_ = nullptr;  // the connection the description was asked over
   std::optional<int> defaultResolution_;
   QList<int> resolutions_;
+  std::vector<MediaEntry> mediaDatabase_;
+  std::optional<MediaEntry> mediaDefault_;
 };
 
 }  // namespace cellprint

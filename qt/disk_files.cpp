@@ -26,7 +26,7 @@ class FileSource final : public ByteSource {
 
   // A regular file seeks; anything else reads and drops the bytes.
   void skip(std::uint64_t bytes) override {
-    struct stat st {};
+    struct stat st = {};
     if (::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode) && bytes <= static_cast<std::uint64_t>(INT64_MAX) &&
         ::lseek(fd_, static_cast<off_t>(bytes), SEEK_CUR) >= 0) {
       return;
@@ -35,7 +35,7 @@ class FileSource final : public ByteSource {
   }
 
   std::optional<FileStamp> stamp() const override {
-    struct stat st {};
+    struct stat st = {};
     if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
     return stampOf(st);
   }
@@ -71,7 +71,7 @@ int openForReading(const QString& path) {
   }
   const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return -1;
-  struct stat st {};
+  struct stat st = {};
   const int flags = ::fcntl(fd, F_GETFL);
   if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode) || flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
     const int error = S_ISDIR(st.st_mode) ? EISDIR : errno;
@@ -84,7 +84,7 @@ int openForReading(const QString& path) {
 
 bool DiskFiles::fileExists(const QString& path) {
   if (path.isEmpty()) return false;
-  struct stat st {};
+  struct stat st = {};
   return ::stat(nativePath(path).constData(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
@@ -106,7 +106,7 @@ std::optional<QString> entryOfOtherCase(const QString& folder, const QString& na
 }
 
 bool nameExists(const QString& path) {
-  struct stat st {};
+  struct stat st = {};
   return ::stat(nativePath(path).constData(), &st) == 0;
 }
 

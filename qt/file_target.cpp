@@ -8,6 +8,7 @@
 #include "qt/paper_names.h"
 #include "qt/pdf_metadata.h"
 #include "qt/png_writer.h"
+#include "qt/printable_area.h"
 #include "surface/native_path.h"
 #include "surface/report_error.h"
 
@@ -35,7 +36,7 @@ QString FileTargetPrinter::paperName() const { return paperKey(paper_); }
 FileTargetPrinter::~FileTargetPrinter() { abortDoc(); }
 
 QSize FileTargetPrinter::pagePixels() const {
-  const QSize portrait = paper_.sizePixels(dpi_);
+  const QSize portrait = sheetPixels(paper_, dpi_);
   return orientation_ == Orientation::Portrait ? portrait : portrait.transposed();
 }
 

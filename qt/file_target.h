@@ -17,7 +17,7 @@ namespace cellprint {
 
 // A printer that writes files instead of paper: one PDF, or one PNG per page.
 // Paper as Qt defines it, zero margins, a resolution of our choosing; A4 at
-// 600 dpi is 4958 x 7017 pixels portrait.
+// 600 dpi is 4958 x 7016 pixels portrait (the sheet's whole pixels).
 //
 // A job's files take their names only when the job ends well: a job that
 // fails or is aborted leaves earlier files of those names as they were and

@@ -12,9 +12,15 @@ int toPixels(int hundredthsOfMm, int dpi) {
 
 }  // namespace
 
+QSize sheetPixels(const QPageSize& paper, int dpi) {
+  const QSize points = paper.sizePoints();
+  const auto whole = [dpi](int pt) { return static_cast<int>(static_cast<long long>(pt) * dpi / 72); };
+  return QSize(whole(points.width()), whole(points.height()));
+}
+
 PrintableArea printableArea(const QPageSize& paper, const SheetMargins& upright, Orientation orientation, int dpi) {
   PrintableArea area;
-  area.sheet = paper.sizePixels(dpi);
+  area.sheet = sheetPixels(paper, dpi);
   SheetMargins m = upright;
   if (orientation == Orientation::Landscape) {
     area.sheet.transpose();

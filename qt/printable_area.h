@@ -29,6 +29,14 @@ struct PrintableArea {
   int height() const { return sheet.height() - margins.top() - margins.bottom(); }
 };
 
+// The whole device pixels of a sheet of the paper held upright at the
+// resolution: the paper's size in points, as it stands in a PDF's page box and
+// in a printer's PPD, less the part of a pixel that would lie past its edge.
+// Qt rounds this differently from one version to the next (A4 at 600 dpi is
+// 7016.7 pixels high: 7017 in Qt 6.4, 7016 in Qt 6.8); pages are the same on
+// every version, and none has a row of pixels partly off the sheet.
+QSize sheetPixels(const QPageSize& paper, int dpi);
+
 // The printable area of a sheet of the paper at the resolution. A landscape
 // page is printed turned a quarter turn counter-clockwise on the sheet, as
 // CUPS turns it: its top lies along the sheet's left edge, its left along the

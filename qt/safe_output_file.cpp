@@ -65,7 +65,7 @@ struct LinkEnd {
 
 LinkEnd endOfLinks(QByteArray path) {
   for (int hop = 0; hop <= kMostLinks; ++hop) {
-    struct stat st {};
+    struct stat st = {};
     if (::lstat(path.constData(), &st) != 0 || !S_ISLNK(st.st_mode)) return {path};
     if (inProc(path)) return {path, true};
     QByteArray target(PATH_MAX, '\0');
@@ -124,8 +124,8 @@ void removeStaleFiles(const QByteArray& folder) {
     if (!isHiddenName(entry->d_name)) continue;
     const int fd = ::openat(dirFd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) continue;
-    struct stat opened {};
-    struct stat named {};
+    struct stat opened = {};
+    struct stat named = {};
     if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && opened.st_uid == ::geteuid() &&
         now - opened.st_mtim.tv_sec >= kStaleAfterSeconds && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
         ::fstatat(dirFd, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_dev == opened.st_dev &&
@@ -159,7 +159,7 @@ std::atomic<rlim_t> waitingFiles{0};
 
 rlim_t descriptorsForWaitingFiles() {
   static const rlim_t allowed = [] {
-    struct rlimit limit {};
+    struct rlimit limit = {};
     if (::getrlimit(RLIMIT_NOFILE, &limit) != 0) return rlim_t{0};
     if (limit.rlim_cur < limit.rlim_max) {
       struct rlimit raised = limit;
@@ -183,7 +183,7 @@ bool SafeOutputFile::open() {
   state_ = State::Closed;
   error_.clear();
   target_ = native_;
-  struct stat found {};
+  struct stat found = {};
   if (native_.isEmpty()) return fail(systemError(ENOENT));
   if (::lstat(native_.constData(), &found) != 0) {
     if (errno != ENOENT) return fail(systemError(errno));

@@ -74,7 +74,7 @@ struct ServerExchange::Watched {
   void bind(int socket) {
     fd = socket;
     shut = false;
-    struct stat status {};
+    struct stat status = {};
     if (fd < 0 || fstat(fd, &status) != 0) {
       fd = -1;
       return;
@@ -170,7 +170,7 @@ class Watch {
 
   static void shutDown(ServerExchange::Watched& w) {
     if (w.shut || w.fd < 0) return;
-    struct stat status {};
+    struct stat status = {};
     if (fstat(w.fd, &status) == 0 && status.st_dev == w.device && status.st_ino == w.inode) {
       ::shutdown(w.fd, SHUT_RDWR);
     }

@@ -70,6 +70,12 @@ QByteArray bytes(std::initializer_list<int> values) {
   return out;
 }
 
+// A whole run-length file of the codes given.
+template <typename... Codes>
+QByteArray runLengthFile(int bitCount, Codes... codes) {
+  return makeBmp(runLength(bitCount, bytes({codes...})));
+}
+
 // Three full rows of RLE8: 4 pixels of index 1, 2, 3, bottom row first.
 const QByteArray kWholeRle8 = bytes({4, 1, 0, 0, 4, 2, 0, 0, 4, 3, 0, 0, 0, 1});
 
@@ -281,42 +287,15 @@ const std::vector<Mutation>& refusedFiles() {
          s.height = -3;
          return makeBmp(s);
        }},
-      {"RunPastTheRowEnd",
-       [] {
-         return makeBmp(runLength(8, bytes({5, 1, 0, 1})));
-       }},
-      {"RunAfterAFullRow",
-       [] {
-         return makeBmp(runLength(8, bytes({4, 1, 1, 1, 0, 1})));
-       }},
-      {"LiteralRunPastTheRowEnd",
-       [] {
-         return makeBmp(runLength(8, bytes({2, 1, 0, 3, 1, 2, 3, 0, 0, 1})));
-       }},
-      {"MovePastTheRightEdge",
-       [] {
-         return makeBmp(runLength(8, bytes({1, 1, 0, 2, 3, 0, 1, 2, 0, 1})));
-       }},
-      {"MovePastTheTop",
-       [] {
-         return makeBmp(runLength(8, bytes({1, 1, 0, 2, 0, 3, 0, 1})));
-       }},
-      {"CodeCutInHalf",
-       [] {
-         return makeBmp(runLength(8, bytes({4, 1, 0, 0, 2})));
-       }},
-      {"MoveCutShort",
-       [] {
-         return makeBmp(runLength(8, bytes({4, 1, 0, 2, 1})));
-       }},
-      {"LiteralRunCutShort",
-       [] {
-         return makeBmp(runLength(8, bytes({0, 4, 1, 2, 3})));
-       }},
-      {"Rle4LiteralRunCutShort",
-       [] {
-         return makeBmp(runLength(4, bytes({0, 4, 0x12})));
-       }},
+      {"RunPastTheRowEnd", [] { return runLengthFile(8, 5, 1, 0, 1); }},
+      {"RunAfterAFullRow", [] { return runLengthFile(8, 4, 1, 1, 1, 0, 1); }},
+      {"LiteralRunPastTheRowEnd", [] { return runLengthFile(8, 2, 1, 0, 3, 1, 2, 3, 0, 0, 1); }},
+      {"MovePastTheRightEdge", [] { return runLengthFile(8, 1, 1, 0, 2, 3, 0, 1, 2, 0, 1); }},
+      {"MovePastTheTop", [] { return runLengthFile(8, 1, 1, 0, 2, 0, 3, 0, 1); }},
+      {"CodeCutInHalf", [] { return runLengthFile(8, 4, 1, 0, 0, 2); }},
+      {"MoveCutShort", [] { return runLengthFile(8, 4, 1, 0, 2, 1); }},
+      {"LiteralRunCutShort", [] { return runLengthFile(8, 0, 4, 1, 2, 3); }},
+      {"Rle4LiteralRunCutShort", [] { return runLengthFile(4, 0, 4, 0x12); }},
       {"CodesAfterTheLastRow",
        [] {
          QByteArray stream = kWholeRle8;

@@ -236,10 +236,10 @@ std::vector<Case> cases() {
        lines({"BeginReport", "BeginCell", "Height 320", "NextString", "EndCell", "BeginCell", "Height 297",
               "NextString", "EndCell", "BeginCell", "Height 400", "EndCell", "EndReport"}),
        {{5, "warning", "taller-than-page",
-         "the cell is 320.0 mm high, the printable area 297.1 mm: it begins a new page and is cut at that page's "
+         "the cell is 320.0 mm high, the printable area 297.0 mm: it begins a new page and is cut at that page's "
          "bottom, and page 1 stays empty"},
         {12, "warning", "taller-than-page",
-         "the cell is 400.0 mm high, the printable area 297.1 mm: it begins a new page and is cut at that page's "
+         "the cell is 400.0 mm high, the printable area 297.0 mm: it begins a new page and is cut at that page's "
          "bottom"}},
        4},
       {"a font that is not installed, once; metric twins are fine",
@@ -290,7 +290,7 @@ std::vector<Case> cases() {
               "Height 60",       "EndCell",         "EndReport"}),
        {{12, "error", "no-room"},
         {20, "error", "no-room",
-         "the cell is 60.0 mm high, more than the 47.1 mm a page has between its header and footer"}}},
+         "the cell is 60.0 mm high, more than the 47.0 mm a page has between its header and footer"}}},
       {"a second BeginReport finds the printer's job open, as the print does",
        lines({"BeginReport", "BeginCell", "Width 10", "EndCell", "BeginReport", "BeginCell", "EndCell"}),
        {{5, "error", "report-begun-again", "Printing in progress"}}},

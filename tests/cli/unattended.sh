@@ -39,7 +39,7 @@ verbose_print() {
   run -f forty-rows.txt -o L -p --verbose --pdf out.pdf
   expect status "$status" 0 &&
     expect "standard error" "$err" \
-      "cellprint: PDF file out.pdf, A4, landscape, 600 dpi, printable area 7017 x 4958 pixels from 0,0" &&
+      "cellprint: PDF file out.pdf, A4, landscape, 600 dpi, printable area 7016 x 4958 pixels from 0,0" &&
     expect pages "$(pages_of out.pdf)" 4
 }
 

@@ -30,10 +30,10 @@ rows_script() {
 geometry_cases=(
   "cellprint-pdf||318|printer cellprint-pdf, A4, portrait, 300 dpi, printable area 2479 x 3508 pixels from 0,0"
   "cellprint-pdf|-o L|225|printer cellprint-pdf, A4, landscape, 300 dpi, printable area 3508 x 2479 pixels from 0,0"
-  "cellprint-pdf|--dpi 600|305|printer cellprint-pdf, A4, portrait, 600 dpi, printable area 4958 x 7017 pixels from 0,0"
+  "cellprint-pdf|--dpi 600|305|printer cellprint-pdf, A4, portrait, 600 dpi, printable area 4958 x 7016 pixels from 0,0"
   "cellprint-pcl||309|printer cellprint-pcl, A4, portrait, 300 dpi, printable area 2329 x 3408 pixels from 75,50"
   "cellprint-pcl|-o L|211|printer cellprint-pcl, A4, landscape, 300 dpi, printable area 3408 x 2329 pixels from 50,75"
-  "cellprint-pcl|--dpi 600|296|printer cellprint-pcl, A4, portrait, 600 dpi, printable area 4658 x 6817 pixels from 150,100"
+  "cellprint-pcl|--dpi 600|296|printer cellprint-pcl, A4, portrait, 600 dpi, printable area 4658 x 6816 pixels from 150,100"
   "cellprint-pcl|--paper Letter|290|printer cellprint-pcl, Letter, portrait, 300 dpi, printable area 2400 x 3200 pixels from 75,50"
 )
 

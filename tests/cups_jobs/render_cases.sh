@@ -36,7 +36,7 @@ png_pages_at_600_dpi() {
   rm -f "$work"/page-*.png
   "$cellprint" -f "$work/report.txt" -p --png "$work/page-%d.png" || { echo "  the print failed"; return 1; }
   local p1="$work/page-1.png" p2="$work/page-2.png"
-  expect "page size" "$("$image_tool" size "$p1")" "4958 7017" &&
+  expect "page size" "$("$image_tool" size "$p1")" "4958 7016" &&
     expect "a third page" "$(ls "$work"/page-*.png | wc -l)" 2 &&
     expect "left frame column" "$(pixel "$p1" 0 100)" "0 0 0" &&
     expect "right frame column" "$(pixel "$p1" 236 100)" "0 0 0" &&
@@ -56,7 +56,7 @@ png_pages_at_600_dpi() {
 landscape_png_page() {
   rm -f "$work"/land-*.png
   "$cellprint" -f "$work/report.txt" -o L -p --png "$work/land-%d.png" || return 1
-  expect "landscape page size" "$("$image_tool" size "$work/land-1.png")" "7017 4958"
+  expect "landscape page size" "$("$image_tool" size "$work/land-1.png")" "7016 4958"
 }
 
 one_page_alone() {

@@ -38,7 +38,7 @@ TEST(CupsQueuePrinter, ResolutionChosenInTheDialogLaysThePageOut) {
   printer->takeDialogChoices();
   EXPECT_EQ(printer->pixelsPerInchX(), 600);
   EXPECT_EQ(printer->pixelsPerInchY(), 600);
-  EXPECT_EQ(printer->pageHeight(), 7017 - 2 * 100);
+  EXPECT_EQ(printer->pageHeight(), 7016 - 2 * 100);
   // Closing the dialog again without a choice keeps it.
   printer->takeDialogChoices();
   EXPECT_EQ(printer->pixelsPerInchY(), 600);

@@ -43,7 +43,7 @@ INSTANTIATE_TEST_SUITE_P(
         AreaCase{"NoMargins", kA4, {}, Orientation::Portrait, 300, {2479, 3508}, {0, 0, 0, 0}},
         AreaCase{"NoMarginsLandscape", kA4, {}, Orientation::Landscape, 300, {3508, 2479}, {0, 0, 0, 0}},
         AreaCase{"PclMargins", kA4, kPcl, Orientation::Portrait, 300, {2479, 3508}, {75, 50, 75, 50}},
-        AreaCase{"PclMarginsAt600", kA4, kPcl, Orientation::Portrait, 600, {4958, 7017}, {150, 100, 150, 100}},
+        AreaCase{"PclMarginsAt600", kA4, kPcl, Orientation::Portrait, 600, {4958, 7016}, {150, 100, 150, 100}},
         // A landscape page lies a quarter turn counter-clockwise on the sheet:
         // its top along the sheet's left edge, its left along the sheet's bottom.
         AreaCase{"UnevenUpright", kA4, kUneven, Orientation::Portrait, 300, {2479, 3508}, {12, 24, 35, 47}},

@@ -234,7 +234,7 @@ TEST_F(PageStartsTest, UsedOnlyForTheScriptAndLayoutTheyWereFoundFor) {
       {"nothing", [](ScriptSource&, FakePrinter&, RecordingCanvas&) {}},
       {"file touched",
        [](ScriptSource& s, FakePrinter&, RecordingCanvas&) {
-         struct stat st {};
+         struct stat st = {};
          ::stat(s.path.toLocal8Bit().constData(), &st);
          const utimbuf times{st.st_atime, st.st_mtime + 5};
          ::utime(s.path.toLocal8Bit().constData(), &times);
@@ -256,9 +256,10 @@ TEST_F(PageStartsTest, UsedOnlyForTheScriptAndLayoutTheyWereFoundFor) {
                                       PageLayout::of(printer, CanvasSettings::of(scratch))) != nullptr;
     EXPECT_EQ(used, std::string(c.name) == "nothing");
     RecordingImageMaker images;
-    const std::size_t loads = loadsOf([&] {
+    const auto previewFromStarts = [&] {
       preview(pages, script, printer, ScreenResolution{96, 96}, scratch, images, environment_, &starts);
-    });
+    };
+    const std::size_t loads = loadsOf(previewFromStarts);
     EXPECT_EQ(loads * 3 < 150 / 3, used) << loads;
   }
 }
@@ -268,7 +269,7 @@ TEST_F(PageStartsTest, AScriptChangedUnderAnUnchangedStampIsWalkedFromTheTop) {
   const ScriptSource script = write(text);
   PageStarts starts;
   const int pages = count(script, &starts);
-  struct stat before {};
+  struct stat before = {};
   ::stat(script.path.toLocal8Bit().constData(), &before);
   // Same size and modification time, but no line is "BeginCell" any more.
   std::string changed = text;

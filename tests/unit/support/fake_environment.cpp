@@ -24,7 +24,7 @@ std::unique_ptr<ByteSource> FakeEnvironment::openScript(const QString& path) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) throw ReportError(QStringLiteral("Cannot open file %1").arg(path));
   // Stamped like a file on disk, so page starts found in it can be used.
-  struct stat st {};
+  struct stat st = {};
   std::optional<FileStamp> stamp;
   if (::fstat(file.handle(), &st) == 0) {
     stamp = FileStamp{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino), st.st_size,
