@@ -55,6 +55,20 @@ run() {
 }
 
 job_id() { echo "${1##*-}"; }
+
+# until_document_held JOB-NAME: waits (up to 10 s) until the print server
+# holds the job's whole document. The job's name is printed as soon as the job
+# exists, before its document is sent; what happens to it from then on is
+# what cellprint waits for.
+until_document_held() {
+  local id reasons
+  id=$(job_id "$1")
+  for _ in $(seq 1 100); do
+    reasons=$(attribute "$id" "$stopped" job-state-reasons)
+    [ -n "$reasons" ] && [[ $reasons != *job-incoming* ]] && return 0
+    sleep 0.1
+  done
+}
 like() { [[ $1 == $2 ]]; }     # like TEXT GLOB
 matching() { [[ $1 =~ $2 ]]; } # matching TEXT REGEX
 # attribute JOB_ID QUEUE NAME: one attribute of a job, through IPP.
@@ -131,6 +145,7 @@ cancelled_while_waiting() {
   for _ in $(seq 1 100); do [ -s out.txt ] && break; sleep 0.1; done
   local name
   name=$(cat out.txt)
+  until_document_held "$name"
   cancel "$name"
   wait "$waiter"
   status=$(cat status.txt) err=$(cat err.txt)
@@ -149,16 +164,9 @@ print_server_stops_answering() {
   (timeout 60 "$cellprint" -f silent.txt -p -d --wait 50 --printer "$stopped" >out.txt 2>err.txt; echo $? >status.txt) &
   local waiter=$! start=$SECONDS
   for _ in $(seq 1 100); do [ -s out.txt ] && break; sleep 0.1; done
-  # The job's name is printed as soon as the job exists, before its document
-  # is sent; the server is stopped once it holds the whole document, so that
-  # cellprint is waiting then, not sending.
-  local id reasons
-  id=$(job_id "$(head -n 1 out.txt)")
-  for _ in $(seq 1 100); do
-    reasons=$(attribute "$id" "$stopped" job-state-reasons)
-    [ -n "$reasons" ] && [[ $reasons != *job-incoming* ]] && break
-    sleep 0.1
-  done
+  # The server is stopped once it holds the whole document, so that cellprint
+  # is waiting then, not sending.
+  until_document_held "$(head -n 1 out.txt)"
   stop_test_print_server
   wait "$waiter"
   start_test_print_server || echo "  the test print server would not start again"
