@@ -42,8 +42,9 @@ direct_pdf() {  # direct_pdf QUEUE SCRIPT [OPTIONS...]
   local queue=$1 script=$2 marker="$work/marker"
   shift 2
   new_marker "$marker"
-  "$cellprint" -f "$script" -p --printer "$queue" "$@" >/dev/null 2>&1 || return 1
-  wait_for_output "$marker"
+  "$cellprint" -f "$script" -p --printer "$queue" "$@" >/dev/null 2>"$work/direct.err" ||
+    { echo "  the direct print failed (exit $?): $(head -c 2000 "$work/direct.err")" >&2; return 1; }
+  wait_for_output "$marker" || { echo "  the direct print's PDF did not arrive in $outdir" >&2; return 1; }
 }
 
 # ---- typing and the queue's own page ----
@@ -163,7 +164,7 @@ other_geometries() {
   # its job ends well, and cupsfilter with the same PPD writes the filter's
   # PDF, with the pages the count on that queue gives.
   job=$(submit -d cellprint-pcl "$invoice") || return 1
-  expect "PCL: job state" "$(wait_for_job "$job" cellprint-pcl)" completed || return 1
+  expect "PCL: job state" "$(wait_for_job "$job" cellprint-pcl)" completed || { job_log "$job" | tail -n 20; return 1; }
   cupsfilter -c "$filter_dir/etc/cups-files.conf" -p "$filter_dir/etc/ppd/cellprint-pcl.ppd" \
     -m application/pdf "$invoice" >"$work/pcl.pdf" 2>"$work/pcl.err" || { tail -3 "$work/pcl.err"; return 1; }
   count=$("$cellprint" --count -f "$invoice" --printer cellprint-pcl 2>/dev/null)
