@@ -229,7 +229,8 @@ cupsd_add_cellprint_filter() {
     for name in ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS; do
       value=${!name:-}
       [ -n "$value" ] || continue
-      file=$(printf '%s' "$value" | sed -n 's/.*suppressions=\([^:]*\).*/\1/p')
+      # The option itself, not print_suppressions= after it.
+      file=$(printf ':%s' "$value" | sed -n 's/.*:suppressions=\([^:]*\).*/\1/p')
       if [ -n "$file" ] && [ -r "$file" ]; then
         cp "$file" "$dir/$name.supp" && chmod 644 "$dir/$name.supp"
         value=${value//$file/$dir/$name.supp}
