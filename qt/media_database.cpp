@@ -32,10 +32,14 @@ std::vector<MediaEntry> mediaEntries(ipp_attribute_t* collections) {
     const auto width = integerIn(ippGetCollection(size, 0), "x-dimension");
     const auto length = integerIn(ippGetCollection(size, 0), "y-dimension");
     if (!width || !length || *width <= 0 || *length <= 0) continue;
-    const auto margin = [media](const char* name) { return std::max(0, integerIn(media, name).value_or(0)); };
-    entries.push_back(MediaEntry{*width, *length,
-                                 SheetMargins{margin("media-left-margin"), margin("media-top-margin"),
-                                              margin("media-right-margin"), margin("media-bottom-margin")}});
+    // A margin is never negative nor wider than the paper, whatever a printer says.
+    const auto margin = [media](const char* name, int across) {
+      return std::clamp(integerIn(media, name).value_or(0), 0, across);
+    };
+    entries.push_back(
+        MediaEntry{*width, *length,
+                   SheetMargins{margin("media-left-margin", *width), margin("media-top-margin", *length),
+                                margin("media-right-margin", *width), margin("media-bottom-margin", *length)}});
   }
   return entries;
 }

@@ -48,12 +48,15 @@ const SheetMargins kWide{500, 500, 500, 500};
 const SheetMargins kThin{300, 300, 300, 300};
 
 TEST(MediaDatabase, EntriesKeepSizesAndMarginsAndSkipThoseWithoutASize) {
-  const auto entries = database({mediaCol(20990, 29704, kPcl), mediaCol(-1, 0, kThin), mediaCol(21590, 27940, kNone)});
-  ASSERT_EQ(entries.size(), 2U);
+  const auto entries = database({mediaCol(20990, 29704, kPcl), mediaCol(-1, 0, kThin), mediaCol(21590, 27940, kNone),
+                                 mediaCol(10000, 20000, {-5, 2147483647, 300, 400})});
+  ASSERT_EQ(entries.size(), 3U);
   EXPECT_EQ(entries[0].width, 20990);
   EXPECT_EQ(entries[0].length, 29704);
   EXPECT_EQ(entries[0].margins, kPcl);
   EXPECT_EQ(entries[1].margins, kNone);
+  // A hostile printer's margins stay within the paper.
+  EXPECT_EQ(entries[2].margins, (SheetMargins{0, 20000, 300, 400}));
 }
 
 TEST(MediaDatabase, MarginsOfThePaperOfThatSize) {
