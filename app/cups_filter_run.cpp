@@ -7,13 +7,18 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
+#include <optional>
 
 #include "app/filter_files.h"
 #include "app/filter_settings.h"
+#include "app/memory_limit.h"
 #include "app/offscreen_platform.h"
+#include "app/output_limit.h"
 #include "app/printer_choice.h"
 #include "engine/script_decoder.h"
 #include "passes/print_all_pass.h"
@@ -64,19 +69,21 @@ class JobLogMessages final : public MessageSink {
   const FilterFiles& files_;
 };
 
-// Ends the print once it begins a page past the server's limit.
-class PageLimit final : public PrintProgress {
+// Ends the print once it begins a page past the server's limit, or once
+// the PDF has grown past its own.
+class JobLimits final : public PrintProgress {
  public:
-  explicit PageLimit(int maxPages) : maxPages_(maxPages) {}
+  JobLimits(int maxPages, const BoundedOutput& output) : maxPages_(maxPages), output_(output) {}
   bool pageBegun(int page) override {
-    passed_ = page > maxPages_;
-    return !passed_;
+    pagesPassed_ = page > maxPages_;
+    return !pagesPassed_ && !output_.passed();
   }
-  bool passed() const { return passed_; }
+  bool pagesPassed() const { return pagesPassed_; }
 
  private:
   int maxPages_;
-  bool passed_ = false;
+  const BoundedOutput& output_;
+  bool pagesPassed_ = false;
 };
 
 // A file of the job's own that has no name, so that nothing of it is left
@@ -127,6 +134,13 @@ extern "C" void timeLimitPassed(int) {
   ::_exit(1);
 }
 
+QString timeLimitMessage(const QString& name, int seconds, const QString& settingsPath) {
+  return QStringLiteral("%1: the job took longer than %2 seconds, the most this print server allows (MaxSeconds in %3)")
+      .arg(name)
+      .arg(seconds)
+      .arg(settingsPath);
+}
+
 void armTimeLimit(const QString& message, int seconds) {
   QByteArray line = "ERROR: " + message.toUtf8().left(static_cast<qsizetype>(sizeof timeLimitLine) - 16) + "\n";
   std::memcpy(timeLimitLine, line.constData(), static_cast<std::size_t>(line.size()));
@@ -136,6 +150,13 @@ void armTimeLimit(const QString& message, int seconds) {
   sigemptyset(&action.sa_mask);
   ::sigaction(SIGALRM, &action, nullptr);
   ::alarm(static_cast<unsigned>(seconds));
+}
+
+QString outputLimitMessage(const QString& name, int megabytes, const QString& settingsPath) {
+  return QStringLiteral("%1: the PDF grew past %2 MB, the most this print server allows (MaxOutputMegabytes in %3)")
+      .arg(name)
+      .arg(megabytes)
+      .arg(settingsPath);
 }
 
 // The name the script goes by in messages and as the PDF's title: the job's
@@ -183,9 +204,27 @@ std::unique_ptr<CupsPrinter> queuePrinter(const QString& queue) {
   return PpdPrinter::open(ppd, queue.isEmpty() ? QStringLiteral("PPD %1").arg(ppd) : queue);
 }
 
-}  // namespace
+// The job's memory cap, from the settings; a message when the job cannot go on.
+std::optional<QString> capMemory(const QString& name, int mebibytes, const QString& settingsPath) {
+  const QString message = QStringLiteral(
+                              "%1: the job needs more than %2 MiB of memory, the most this print server allows "
+                              "(MaxMemory in %3)")
+                              .arg(name)
+                              .arg(mebibytes)
+                              .arg(settingsPath);
+  switch (capJobMemory(static_cast<std::uint64_t>(mebibytes), message)) {
+    case MemoryCap::Set: return std::nullopt;
+    case MemoryCap::NotEnforced:
+      logLine("DEBUG", QStringLiteral("cellprint: MaxMemory is not enforced in a sanitizer build"));
+      return std::nullopt;
+    case MemoryCap::AlreadyPast: return message;
+    case MemoryCap::Failed: break;
+  }
+  return QStringLiteral("%1: the memory limit (MaxMemory in %2) cannot be set: %3")
+      .arg(name, settingsPath, QString::fromLocal8Bit(std::strerror(errno)));
+}
 
-ExitStatus runCupsFilter(int& argc, char** argv, const QStringList& arguments) {
+ExitStatus runCupsFilterJob(int& argc, char** argv, const QStringList& arguments) {
   if (arguments.size() != 5 && arguments.size() != 6) {
     return failJob(
         QStringLiteral("cellprint --cups-filter is run by CUPS as a filter, with the job's number, user, "
@@ -193,14 +232,13 @@ ExitStatus runCupsFilter(int& argc, char** argv, const QStringList& arguments) {
   }
   const QString name = scriptName(arguments[2]);
   const QString settingsPath = filterSettingsPath();
+  // The time limit holds from the start, reading the settings included.
+  armTimeLimit(timeLimitMessage(name, FilterSettings::kDefaultMaxSeconds, settingsPath),
+               FilterSettings::kDefaultMaxSeconds);
   const FilterSettingsRead settings = readFilterSettings(settingsPath);
   if (!settings.error.isEmpty()) return failJob(settings.error);
-  armTimeLimit(QStringLiteral("%1: the job took longer than %2 seconds, the most this print server allows "
-                              "(MaxSeconds in %3)")
-                   .arg(name)
-                   .arg(settings.settings.maxSeconds)
-                   .arg(settingsPath),
-               settings.settings.maxSeconds);
+  armTimeLimit(timeLimitMessage(name, settings.settings.maxSeconds, settingsPath), settings.settings.maxSeconds);
+  if (const auto refusal = capMemory(name, settings.settings.maxMemory, settingsPath)) return failJob(*refusal);
 
   const CupsFilterOptions options = readCupsFilterOptions(nativePath(arguments[4]));
   ScriptSource script{name, options.encoding.isEmpty() ? QByteArray(kDefaultScriptEncoding) : options.encoding};
@@ -234,8 +272,8 @@ ExitStatus runCupsFilter(int& argc, char** argv, const QStringList& arguments) {
   printer->setJobTitle(name);
 
   const int pdf = anonymousFile();
-  QFile output;
-  if (pdf < 0 || !output.open(pdf, QIODevice::ReadWrite, QFileDevice::DontCloseHandle)) {
+  BoundedOutput output(pdf, static_cast<std::uint64_t>(settings.settings.maxOutputMegabytes) * 1000 * 1000);
+  if (pdf < 0 || !output.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
     return failJob(QStringLiteral("%1: no file for the PDF can be made in %2: %3")
                        .arg(name, qEnvironmentVariable("TMPDIR", QStringLiteral("/tmp")),
                             QString::fromLocal8Bit(std::strerror(errno))));
@@ -246,16 +284,17 @@ ExitStatus runCupsFilter(int& argc, char** argv, const QStringList& arguments) {
   QtBitmapLoader bitmaps;
   FilterFiles files(disk, bitmaps, scriptFile, settings.settings.pictureFolders);
   JobLogMessages messages(files);
-  PageLimit limit(settings.settings.maxPages);
+  JobLimits limits(settings.settings.maxPages, output);
   CupsPrinter& pages = *printer;
   const QString printerName = printer->name();
   PrinterChoice choice(std::move(printer));
   logLine("DEBUG", QStringLiteral("cellprint: ") + choice.describe());
   PrintResult result;
   try {
-    result = printAll(script, pages, PassEnvironment{files, files, messages}, &limit);
+    result = printAll(script, pages, PassEnvironment{files, files, messages}, &limits);
   } catch (const ReportError& error) {
-    if (!limit.passed()) {
+    if (output.passed()) return failJob(outputLimitMessage(name, settings.settings.maxOutputMegabytes, settingsPath));
+    if (!limits.pagesPassed()) {
       return failJob(error.place().empty() ? QStringLiteral("%1: %2").arg(name, error.message()) : error.describe());
     }
     // The print was cancelled at the page past the limit.
@@ -270,12 +309,29 @@ ExitStatus runCupsFilter(int& argc, char** argv, const QStringList& arguments) {
         name, result.reportFound ? QStringLiteral("nothing to print") : QString::fromUtf8(kNoReportMessage)));
   }
   output.close();
+  if (output.passed()) return failJob(outputLimitMessage(name, settings.settings.maxOutputMegabytes, settingsPath));
+  if (output.writeError() != 0) {
+    return failJob(QStringLiteral("%1: the PDF cannot be written in %2: %3")
+                       .arg(name, qEnvironmentVariable("TMPDIR", QStringLiteral("/tmp")),
+                            QString::fromLocal8Bit(std::strerror(output.writeError()))));
+  }
   if (::lseek(pdf, 0, SEEK_SET) != 0 || !copyAll(pdf, STDOUT_FILENO)) {
     return failJob(
         QStringLiteral("%1: the PDF cannot be handed on: %2").arg(name, QString::fromLocal8Bit(std::strerror(errno))));
   }
   logLine("INFO", QStringLiteral("%1: %2 pages laid out for %3").arg(name).arg(result.pages).arg(printerName));
   return ExitStatus::Done;
+}
+
+}  // namespace
+
+ExitStatus runCupsFilter(int& argc, char** argv, const QStringList& arguments) {
+  try {
+    return runCupsFilterJob(argc, argv, arguments);
+  } catch (const std::bad_alloc&) {
+    // An allocation refused under the job's memory cap.
+    memoryCapPassed();
+  }
 }
 
 }  // namespace cellprint

@@ -8,14 +8,18 @@ namespace cellprint {
 
 // What the print server's administrator allows scripts printed through the
 // server's filter, from its settings file: the folders pictures may come
-// from, and the most pages and seconds one job may take.
+// from, and the most pages, seconds, memory and PDF one job may take.
 struct FilterSettings {
   static constexpr int kDefaultMaxPages = 10000;
   static constexpr int kDefaultMaxSeconds = 300;
+  static constexpr int kDefaultMaxMemory = 512;           // MiB
+  static constexpr int kDefaultMaxOutputMegabytes = 200;  // MB of PDF
 
   QStringList pictureFolders;  // absolute, in the order given
   int maxPages = kDefaultMaxPages;
   int maxSeconds = kDefaultMaxSeconds;
+  int maxMemory = kDefaultMaxMemory;
+  int maxOutputMegabytes = kDefaultMaxOutputMegabytes;
 };
 
 // The settings file the filter reads: the one compiled in (in the system's
@@ -29,11 +33,12 @@ struct FilterSettingsRead {
   QString error;
 };
 
-// Reads "PictureFolder /path" (may repeat), "MaxPages N" and "MaxSeconds N",
-// one a line; "#" begins a comment. A file that does not exist gives the
-// defaults and no picture folder; one that cannot be read, or a line that is
-// not understood, is an error: a server set up wrongly must not print with
-// settings nobody meant.
+// Reads "PictureFolder /path" (may repeat), "MaxPages N", "MaxSeconds N",
+// "MaxMemory N" and "MaxOutputMegabytes N", one a line; "#" begins a
+// comment. A file that does not exist gives the defaults and no picture
+// folder; one that cannot be read, that is no regular file (a named pipe
+// would hold every job), or a line that is not understood, is an error: a
+// server set up wrongly must not print with settings nobody meant.
 FilterSettingsRead readFilterSettings(const QString& path);
 
 }  // namespace cellprint

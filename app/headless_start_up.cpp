@@ -63,9 +63,16 @@ class TerminalProgress final : public PrintProgress {
 // A stop that came while --wait followed the job: the job is withdrawn too,
 // so a caller that gave up on it never finds it printed later.
 ExitStatus endStoppedRun(const Job& job, const PrintEnding& ending) {
-  if (ending.followedJob) cancelJob(*ending.followedJob);
-  writeLine(stderr, stoppedMessage(job.script.path, stopSignal()));
+  std::optional<int> unanswered;
+  if (ending.followedJob && !cancelJob(*ending.followedJob)) unanswered = ending.followedJob->id;
+  writeLine(stderr, stoppedMessage(job.script.path, stopSignal(), unanswered));
   return stoppedBy(stopSignal());
+}
+
+// A job the printer withdrew while it was sent, whose cancel was not answered.
+std::optional<int> unansweredCancel(PrinterChoice& choice) {
+  const CupsPrinter* printer = choice.cupsPrinter();
+  return printer != nullptr ? printer->unansweredCancel() : std::nullopt;
 }
 
 }  // namespace
@@ -97,7 +104,7 @@ ExitStatus runHeadlessStartUp(const CommandLine& line, PrinterChoice& choice, Pa
     // A stop request also ends an exchange with the print server early; its
     // failure is then the stop's doing, not the printer's.
     if (stopRequested()) {
-      writeLine(stderr, stoppedMessage(job.script.path, stopSignal()));
+      writeLine(stderr, stoppedMessage(job.script.path, stopSignal(), unansweredCancel(choice)));
       return stoppedBy(stopSignal());
     }
     writeLine(stderr, stderrText(error.message(), error.place()));

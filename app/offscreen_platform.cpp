@@ -1,5 +1,6 @@
 #include "app/offscreen_platform.h"
 
+#include "app/runtime_folder.h"
 #include "qt/stderr_messages.h"
 
 namespace cellprint {
@@ -15,6 +16,7 @@ std::unique_ptr<QGuiApplication> startOffscreenApplication(int& argc, char** arg
   qInstallMessageHandler(keepQtQuiet);
   const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
   if (platform != "offscreen" && platform != "minimal") qputenv("QT_QPA_PLATFORM", "offscreen");
+  const StartUpRuntimeFolder runtimeFolder;
   return std::make_unique<QGuiApplication>(argc, argv);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
 #include "app/exit_status.h"
 
@@ -20,7 +21,8 @@ QString signalName(int signal);
 // number, as a shell reports a process that the signal ended.
 ExitStatus stoppedBy(int signal);
 
-// The message for a print that a stop request ended, naming the script that stays.
-QString stoppedMessage(const QString& scriptPath, int signal);
+// The message for a print that a stop request ended, naming the script that
+// stays, and the job whose cancel the print server did not answer, if any.
+QString stoppedMessage(const QString& scriptPath, int signal, std::optional<int> unansweredJob = std::nullopt);
 
 }  // namespace cellprint

@@ -1,5 +1,7 @@
 #include "engine/cell_drawing.h"
 
+#include <algorithm>
+
 #include "engine/cell_images.h"
 #include "engine/page_blocks.h"
 #include "engine/text_inset.h"
@@ -29,8 +31,11 @@ void drawFramedText(const InterpreterState& s, Canvas& canvas, const QString& te
   if (s.AlignMode == kAlignNoFrameText) return;
   if (s.AlignMode == kAlignWrap) {
     const int width = wrap32(w - 2 * inset - 1 - canvas.textWidth(QStringLiteral("A")));
+    // Lines below the inside never show: they are not made.
+    const std::int64_t lineHeight = std::max(1, canvas.textHeight(text));
+    const std::int64_t maxLines = std::max<std::int64_t>(std::int64_t{clip.bottom} - clip.top, 0) / lineHeight + 1;
     std::int64_t lineTop = clip.top;
-    for (const QString& line : wrapTextToWidth(canvas, text, width)) {
+    for (const QString& line : wrapTextToWidth(canvas, text, width, maxLines)) {
       canvas.textRect(Rect{clip.left, wrap32(lineTop), clip.right, clip.bottom}, clip.left, wrap32(lineTop), line);
       lineTop = wrap32(lineTop + canvas.textHeight(line));
     }

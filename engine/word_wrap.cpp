@@ -33,7 +33,7 @@ class LetterWidths {
 // cuts at the first one that is too wide. A prefix whose letters surely fit
 // need not be measured, so a line is measured only near its end: the work
 // grows with the text's length, not its square, however wide the cell.
-std::vector<QString> wrapTextToWidth(TextMeasure& measure, const QString& text, int width) {
+std::vector<QString> wrapTextToWidth(TextMeasure& measure, const QString& text, int width, std::int64_t maxLines) {
   std::vector<QString> lines;
   LetterWidths letters(measure);
   // The line being cut is text[start, end).
@@ -69,6 +69,7 @@ std::vector<QString> wrapTextToWidth(TextMeasure& measure, const QString& text, 
       return lines;
     }
     lines.push_back(text.mid(start, cut));
+    if (static_cast<std::int64_t>(lines.size()) >= maxLines) return lines;
     start = next;
     end = nextEnd;
   }

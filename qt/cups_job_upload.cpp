@@ -232,7 +232,7 @@ void CupsJobUpload::cancel() {
     http_ = nullptr;
   }
   if (id_ <= 0) return;
-  cancelJob(ticket());
+  cancelUnanswered_ = !cancelJob(ticket());
 }
 
 }  // namespace cellprint

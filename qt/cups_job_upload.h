@@ -43,8 +43,12 @@ class CupsJobUpload {
   QIODevice& document();
   // Ends the document; throws ReportError when the job did not take it whole.
   void finish();
-  // Withdraws the job: nothing of it prints.
+  // Withdraws the job: nothing of it prints, unless the print server does
+  // not answer the cancel (see cancelUnanswered).
   void cancel();
+  // True when a cancel of a job the server had made was not answered, so
+  // that the job may still print.
+  bool cancelUnanswered() const { return cancelUnanswered_; }
 
  private:
   class Document;
@@ -59,6 +63,7 @@ class CupsJobUpload {
   _http_s* http_ = nullptr;
   int id_ = 0;
   bool open_ = false;
+  bool cancelUnanswered_ = false;
   std::unique_ptr<Document> document_;
 };
 

@@ -137,7 +137,10 @@ void CupsPrinter::endDoc() {
 void CupsPrinter::abortDoc() {
   if (!painter_ && !upload_) return;
   canvas_.attach(nullptr);
-  if (upload_) upload_->cancel();
+  if (upload_) {
+    upload_->cancel();
+    if (upload_->cancelUnanswered()) unansweredCancel_ = upload_->ticket().id;
+  }
   closePainter();
   upload_.reset();
 }

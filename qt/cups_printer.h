@@ -64,6 +64,9 @@ class CupsPrinter : public Printer {
   void writeJobsTo(QIODevice* device) { jobDevice_ = device; }
   // The last job that was sent whole.
   const std::optional<CupsJobTicket>& lastJob() const { return lastJob_; }
+  // The number of a job that was withdrawn while it was sent but whose
+  // cancel the print server did not answer: it may still print.
+  std::optional<int> unansweredCancel() const { return unansweredCancel_; }
 
  protected:
   explicit CupsPrinter(std::shared_ptr<CupsDestination> destination) : destination_(std::move(destination)) {}
@@ -106,6 +109,7 @@ class CupsPrinter : public Printer {
   QString jobTitle_;
   JobCreated jobCreated_;
   std::optional<CupsJobTicket> lastJob_;
+  std::optional<int> unansweredCancel_;
   QIODevice* jobDevice_ = nullptr;
   // The open job: on the destination, the PDF it is fed, and the painter on it.
   std::unique_ptr<CupsJobUpload> upload_;

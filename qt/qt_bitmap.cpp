@@ -4,6 +4,7 @@
 #include <QImageReader>
 
 #include "qt/bmp_check.h"
+#include "qt/memory_check.h"
 #include "surface/native_path.h"
 #include "surface/report_error.h"
 
@@ -22,7 +23,11 @@ std::unique_ptr<QtBitmap> decodeBitmap(const QString& path, bool transparent) {
   QImageReader reader(&buffer, "bmp");
   reader.setAutoTransform(false);
   QImage image;
-  if (!reader.read(&image)) throw ReportError(QStringLiteral("Bitmap image is not valid"), Failure::PictureNotValid);
+  if (!reader.read(&image)) {
+    // Decoded to at most four bytes a pixel: no room for them is no fault of the file.
+    requireMemory(std::int64_t{checked.width} * checked.height * 4);
+    throw ReportError(QStringLiteral("Bitmap image is not valid"), Failure::PictureNotValid);
+  }
   settleDecodedBmp(image, checked);
   return std::make_unique<QtBitmap>(std::move(image), transparent, checked.monochrome());
 }

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "qt/long_text.h"
+#include "qt/memory_check.h"
 #include "qt/qt_bitmap.h"
 
 namespace cellprint {
@@ -80,7 +82,10 @@ const QFontMetrics& QtCanvas::metrics() {
   return *fontCache_.metrics;
 }
 
-int QtCanvas::textWidth(const QString& text) { return metrics().horizontalAdvance(text); }
+int QtCanvas::textWidth(const QString& text) {
+  if (text.size() > kLongTextLength) return longTextWidth(QFontMetricsF(qtFont()), text);
+  return metrics().horizontalAdvance(text);
+}
 
 int QtCanvas::textHeight(const QString& text) {
   (void)text;  // every text of a font has the font's height
@@ -141,28 +146,57 @@ void QtCanvas::finishPage() {
   frames_.clear();
 }
 
-void QtCanvas::drawGlyphs(int x, int y, const QString& text) {
+void QtCanvas::drawGlyphs(int x, int y, const QString& text, const QRect& shown) {
   const QFont& font = qtFont();
   if (!painterHasFont_) {
     painter_->setFont(font);
     painterHasFont_ = true;
   }
   painter_->setPen(qtColour(fontColour()));
-  painter_->drawText(QPoint(clampCoordinate(x), clampCoordinate(std::int64_t{y} + metrics().ascent())), text);
+  const int baseline = clampCoordinate(std::int64_t{y} + metrics().ascent());
+  if (text.size() <= kLongTextLength) {
+    painter_->drawText(QPoint(clampCoordinate(x), baseline), text);
+    return;
+  }
+  // A long line: only the pieces that can reach the part of the page where
+  // they would show, with a glyph's overhang to spare each way.
+  const int spare = font.pixelSize();
+  const std::int64_t top = std::int64_t{y} - spare, bottom = std::int64_t{y} + textHeight(text) + spare;
+  if (bottom < shown.top() || top > shown.bottom()) return;
+  const QFontMetricsF exact(font);
+  for (const TextPiece& piece : visiblePieces(exact, x, text, shown.left() - spare, shown.right() + spare)) {
+    painter_->drawText(QPointF(piece.x, baseline), piece.text);
+  }
+}
+
+QRect QtCanvas::pageArea() const {
+  const QPaintDevice* device = painter_->device();
+  const QRect pixels(0, 0, device->width(), device->height());
+  bool invertible = false;
+  const QTransform toCanvas = painter_->combinedTransform().inverted(&invertible);
+  return invertible ? toCanvas.mapRect(pixels) : pixels;
 }
 
 void QtCanvas::textOut(int x, int y, const QString& text) {
   if (!painter_) return;
-  const QRect box = pixelRect(x, y, std::int64_t{x} + textWidth(text), std::int64_t{y} + textHeight(text));
+  // The background of a long line is measured only as far as the page goes.
+  const std::int64_t width = text.size() > kLongTextLength ? longTextWidth(QFontMetricsF(qtFont()), text,
+                                                                           std::int64_t{pageArea().right()} - x + 1)
+                                                           : textWidth(text);
+  const QRect box = pixelRect(x, y, std::int64_t{x} + width, std::int64_t{y} + textHeight(text));
   fill(box, qtColour(brushColour()));
-  drawGlyphs(x, y, text);
+  drawGlyphs(x, y, text, pageArea());
   // The glyphs may reach past their box (an italic's overhang, an accent).
   if (hairlineFrames_) {
     covers(box);
-    covers(metrics()
-               .boundingRect(text)
-               .translated(clampCoordinate(x), clampCoordinate(std::int64_t{y} + metrics().ascent()))
-               .adjusted(-1, -1, 1, 1));
+    // A long line's glyphs are bounded by its box and a glyph's size each way.
+    const int spare = qtFont().pixelSize();
+    covers(text.size() > kLongTextLength
+               ? box.adjusted(-spare, -spare, spare, spare)
+               : metrics()
+                     .boundingRect(text)
+                     .translated(clampCoordinate(x), clampCoordinate(std::int64_t{y} + metrics().ascent()))
+                     .adjusted(-1, -1, 1, 1));
   }
 }
 
@@ -174,7 +208,7 @@ void QtCanvas::textRect(const Rect& clip, int x, int y, const QString& text) {
   covers(area);
   if (text.isEmpty()) return;
   painter_->setClipRect(area);
-  drawGlyphs(x, y, text);
+  drawGlyphs(x, y, text, area.intersected(pageArea()));
   painter_->setClipping(false);
 }
 
@@ -205,6 +239,7 @@ QImage QtCanvas::pictureToDraw(const Bitmap& bitmap) const {
 void QtCanvas::draw(int x, int y, const Bitmap& bitmap) {
   if (!painter_) return;
   const QImage picture = pictureToDraw(bitmap);
+  if (picture.isNull()) requireMemory(std::int64_t{bitmap.width()} * bitmap.height() * 4);
   const QPoint at(clampCoordinate(x), clampCoordinate(y));
   painter_->drawImage(at, picture);
   covers(QRect(at, picture.size()));
@@ -214,7 +249,9 @@ void QtCanvas::stretchDraw(const Rect& r, const Bitmap& bitmap) {
   if (!painter_) return;
   const QRect target = pixelRect(r.left, r.top, r.right, r.bottom);
   if (target.isEmpty()) return;
-  painter_->drawImage(target, pictureToDraw(bitmap));
+  const QImage picture = pictureToDraw(bitmap);
+  if (picture.isNull()) requireMemory(std::int64_t{bitmap.width()} * bitmap.height() * 4);
+  painter_->drawImage(target, picture);
   covers(target);
 }
 

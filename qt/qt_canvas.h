@@ -51,7 +51,10 @@ class QtCanvas : public SettingsCanvas {
   // The bitmap as it is put on the page: monochrome pictures in the font and
   // brush colours, transparent ones without their bottom-left colour.
   QImage pictureToDraw(const Bitmap& bitmap) const;
-  void drawGlyphs(int x, int y, const QString& text);
+  // The text's glyphs at x, y; of a long line only what can reach `shown`.
+  void drawGlyphs(int x, int y, const QString& text, const QRect& shown);
+  // The page's pixels in the canvas's coordinates.
+  QRect pageArea() const;
   void fill(const QRect& area, const QColor& colour);
   // Paints that may cover frames drawn before them, for the frames' redraw.
   void covers(const QRect& area) {

@@ -88,11 +88,11 @@ args||cellprint --cups-filter is run by CUPS as a filter, with the job's number,
 no-ppd||report.txt: neither the print server nor a PPD file describes the queue '', so the report cannot be laid out for its page
 bad-ppd||report.txt: neither the print server nor a PPD file describes the queue '', so the report cannot be laid out for its page
 encoding|cellprint-encoding=no-such-code|report.txt: unknown or unusable encoding 'no-such-code' (cellprint-encoding)
-conf:# fine\nColour red\n||CONF:2: unknown setting 'Colour' (known: PictureFolder, MaxPages, MaxSeconds)
+conf:# fine\nColour red\n||CONF:2: unknown setting 'Colour' (known: PictureFolder, MaxPages, MaxSeconds, MaxMemory, MaxOutputMegabytes)
 conf:MaxPages 0\n||CONF:1: MaxPages takes a number of pages from 1, not '0'
 conf:MaxSeconds lots\n||CONF:1: MaxSeconds takes a number of seconds from 1, not 'lots'
 conf:PictureFolder pictures\n||CONF:1: PictureFolder takes a folder's absolute path, not 'pictures'
-unreadable-conf||CONF.d: cannot be read: file to open is a directory
+unreadable-conf||CONF.d: cannot be read: it is not a regular file
 TABLE
 }
 

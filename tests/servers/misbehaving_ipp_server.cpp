@@ -6,6 +6,8 @@
 //   endless  sends a well-formed IPP reply whose attributes never end, fast
 //   dies     answers as a printer until the job's document comes, then the
 //            whole server ends, with the document half sent
+//   no-cancel  answers as a printer, takes the job's document and keeps the
+//            job printing for ever; a request to cancel it is never answered
 // It runs until it is killed (or, dying, until the document comes).
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -23,7 +25,7 @@
 
 namespace {
 
-enum class Mode { Silent, Drip, Endless, Dies };
+enum class Mode { Silent, Drip, Endless, Dies, NoCancel };
 
 bool sendAll(int fd, const std::string& bytes) {
   size_t sent = 0;
@@ -127,9 +129,10 @@ std::string integer(char tag, const std::string& name, int value) {
   return attribute(tag, name, std::string(bytes, 4));
 }
 
-// A printer's answers: its description, and a job created; the document
-// of the job ends the server.
-void serveUntilTheDocument(int fd) {
+// A printer's answers: its description, and a job created. Dying, the
+// document of the job ends the server; else the document is taken, the job
+// prints for ever, and a cancel of it is never answered.
+void serveAsAPrinter(int fd, Mode mode) {
   for (;;) {
     const std::string headers = headersOf(fd);
     if (headers.empty()) break;
@@ -137,14 +140,17 @@ void serveUntilTheDocument(int fd) {
     std::string body;
     if (!bodyOf(fd, headers, body, true) || body.size() < 8) break;
     const int operation = (static_cast<unsigned char>(body[2]) << 8) | static_cast<unsigned char>(body[3]);
-    if (operation == 0x0006) std::_Exit(0);  // Send-Document: the server dies
+    if (operation == 0x0006 && mode == Mode::Dies) std::_Exit(0);  // Send-Document: the server dies
+    if (operation == 0x0008) {                                     // Cancel-Job: never answered
+      for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
+    }
     if (headers.find("chunked") != std::string::npos && !bodyOf(fd, headers, body, false)) break;
     std::string reply = std::string("\x02\x00\x00\x00", 4) + body.substr(4, 4);
     reply += '\x01';
     reply += attribute('\x47', "attributes-charset", "utf-8") + attribute('\x48', "attributes-natural-language", "en");
-    if (operation == 0x0005) {  // Create-Job
+    if (operation == 0x0005 || operation == 0x0006 || operation == 0x0009) {  // Create-Job, Send-Document, its state
       reply += '\x02';
-      reply += integer('\x21', "job-id", 7) + integer('\x23', "job-state", 3);
+      reply += integer('\x21', "job-id", 7) + integer('\x23', "job-state", operation == 0x0005 ? 3 : 5);
     } else {  // Get-Printer-Attributes and anything else: the printer's description
       reply += '\x04';
       reply += integer('\x23', "printer-state", 3) + attribute('\x22', "printer-is-accepting-jobs", "\x01") +
@@ -164,8 +170,8 @@ void serveUntilTheDocument(int fd) {
 }
 
 void serve(int fd, Mode mode) {
-  if (mode == Mode::Dies) {
-    serveUntilTheDocument(fd);
+  if (mode == Mode::Dies || mode == Mode::NoCancel) {
+    serveAsAPrinter(fd, mode);
     return;
   }
   if (!readHeaders(fd)) {
@@ -190,7 +196,8 @@ void serve(int fd, Mode mode) {
         }
       }
       break;
-    case Mode::Dies: break;
+    case Mode::Dies:
+    case Mode::NoCancel: break;
     case Mode::Endless: {
       std::string start = std::string("\x02\x00\x00\x00\x00\x00\x00\x01\x01", 9) +
                           attribute('\x47', "attributes-charset", "utf-8") +
@@ -213,7 +220,7 @@ void serve(int fd, Mode mode) {
 
 int main(int argc, char** argv) {
   if (argc != 2) {
-    std::fprintf(stderr, "usage: misbehaving_ipp_server silent|drip|endless|dies\n");
+    std::fprintf(stderr, "usage: misbehaving_ipp_server silent|drip|endless|dies|no-cancel\n");
     return 2;
   }
   const std::string word = argv[1];
@@ -226,6 +233,8 @@ int main(int argc, char** argv) {
     mode = Mode::Endless;
   } else if (word == "dies") {
     mode = Mode::Dies;
+  } else if (word == "no-cancel") {
+    mode = Mode::NoCancel;
   } else {
     std::fprintf(stderr, "unknown mode '%s'\n", argv[1]);
     return 2;

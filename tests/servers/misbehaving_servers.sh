@@ -74,6 +74,18 @@ a_printer_that_dies_during_the_job() {
   against dies "cellprint: Printer 'ADDRESS' did not take the print job: the printer closed the connection"
 }
 
+# terminate_after SECONDS PID: SIGTERM to the run after that long, which must
+# end within 15 s; then the server stops. Sets status and err.
+terminate_after() {
+  sleep "$1"
+  kill -TERM "$2"
+  wait_for 15 process_ended "$2"
+  kill -KILL "$2" 2>/dev/null
+  wait "$2"
+  status=$? err=$(cat err.txt)
+  stop_server
+}
+
 # SIGTERM while the printer keeps cellprint waiting (a caller's timeout)
 # ends the run at once, as a stop: exit 143, the script kept with -d.
 sigterm_while_a_printer_is_silent() {
@@ -82,19 +94,24 @@ sigterm_while_a_printer_is_silent() {
     start_server "$mode" || { echo "  the $mode server did not start"; return 1; }
     local start=$SECONDS
     "$cellprint" -f d.txt -p -d --printer "ipp://127.0.0.1:$port/ipp/print" 2>err.txt &
-    local pid=$!
-    sleep 1
-    kill -TERM "$pid"
-    wait_for 10 process_ended "$pid"
-    kill -KILL "$pid" 2>/dev/null
-    wait "$pid"
-    status=$? err=$(cat err.txt)
-    stop_server
+    terminate_after 1 $!
     check "$mode: exit status 143 (was $status)" [ "$status" = 143 ] || return 1
     check "$mode: ended soon after the signal (took $((SECONDS - start)) s)" [ $((SECONDS - start)) -le 4 ] || return 1
     check "$mode: the message (was '$err')" like "$err" "d.txt: the print was stopped by SIGTERM; *script kept" || return 1
     check "$mode: the script is kept" [ -e d.txt ] || return 1
   done
+}
+
+# SIGTERM while --wait follows a job whose cancel the printer never answers:
+# the message says the job may still print, not that it was cancelled.
+sigterm_when_the_cancel_is_not_answered() {
+  start_server no-cancel || { echo "  the server did not start"; return 1; }
+  "$cellprint" -f d.txt -p -d --wait 60 --server-timeout 3 --printer "ipp://127.0.0.1:$port/ipp/print" >out.txt 2>err.txt &
+  terminate_after 2 $!
+  check "exit status 143 (was $status)" [ "$status" = 143 ] || return 1
+  expect "the message" "$err" \
+    "d.txt: the print was stopped by SIGTERM; the print server did not answer the cancel of job 7, which may still print; the script was kept" || return 1
+  check "the script is kept" [ -e d.txt ]
 }
 
 # A bad value is a command-line mistake.
@@ -112,5 +129,6 @@ run_case a_dripping_printer
 run_case an_endless_reply
 run_case a_printer_that_dies_during_the_job
 run_case sigterm_while_a_printer_is_silent
+run_case sigterm_when_the_cancel_is_not_answered
 run_case a_bad_server_timeout
 summary

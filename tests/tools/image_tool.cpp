@@ -4,11 +4,13 @@
 //   image_tool size FILE              prints "WIDTH HEIGHT"
 //   image_tool bbox FILE              prints "LEFT TOP RIGHT BOTTOM" of the non-white pixels (inclusive)
 //   image_tool bmp FILE W H RRGGBB    writes a solid 24-bit BMP
+//   image_tool noise FILE W H         writes a 24-bit BMP of random pixels (it does not compress)
 //   image_tool differ FILE OTHER      prints how many pixels differ where the two images overlap
 #include <QImage>
 #include <QImageReader>
 #include <cstdio>
 #include <cstdlib>
+#include <random>
 
 namespace {
 
@@ -26,11 +28,20 @@ QImage load(const char* path) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-  if (argc < 3) return fail("usage: image_tool pixel|size|bbox|bmp|differ FILE ...");
+  if (argc < 3) return fail("usage: image_tool pixel|size|bbox|bmp|noise|differ FILE ...");
   const QByteArray command = argv[1];
   if (command == "bmp" && argc == 6) {
     QImage image(std::atoi(argv[3]), std::atoi(argv[4]), QImage::Format_RGB888);
     image.fill(QColor(QLatin1Char('#') + QString::fromLatin1(argv[5])));
+    return image.save(QString::fromLocal8Bit(argv[2]), "BMP") ? 0 : fail("cannot write the bitmap");
+  }
+  if (command == "noise" && argc == 5) {
+    QImage image(std::atoi(argv[3]), std::atoi(argv[4]), QImage::Format_RGB888);
+    std::mt19937 random(7);
+    for (int y = 0; y < image.height(); ++y) {
+      uchar* line = image.scanLine(y);
+      for (qsizetype i = 0; i < image.bytesPerLine(); ++i) line[i] = static_cast<uchar>(random());
+    }
     return image.save(QString::fromLocal8Bit(argv[2]), "BMP") ? 0 : fail("cannot write the bitmap");
   }
   const QImage image = load(argv[2]);
