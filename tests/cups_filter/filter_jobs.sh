@@ -215,6 +215,8 @@ pictures_only_from_the_folders() {
 
 # ---- failing scripts end their own job; the queue goes on ----
 
+stretched_picture() { printf 'BeginReport\nBeginCell\nWidth 100\nHeight 100\nImageStretch %s\nEndCell\nEndReport\n' "$1"; }
+
 fails_then_the_queue_goes_on() {  # fails_then_the_queue_goes_on KIND MESSAGE [LP OPTIONS...]
   local kind=$1 message=$2
   shift 2
@@ -227,9 +229,14 @@ fails_then_the_queue_goes_on() {  # fails_then_the_queue_goes_on KIND MESSAGE [L
     nothing) printf '; BeginReport is not here\nText alone\n' >"$file" ;;
     pages) cp "$invoice" "$file" ;;
     seconds) { printf 'BeginReport\n'; for _ in $(seq 1 4000); do printf 'BeginCell\nWidth 150\nHeight 250\nShowFrame\nFramedText a page\nNextString\nEndCell\n'; done; printf 'EndReport\n'; } >"$file" ;;
+    memory) "$image_tool" bmp "$work/pictures/big.bmp" 4000 4000 3366CC && stretched_picture big.bmp >"$file" ;;
+    output) "$image_tool" noise "$work/pictures/noise.bmp" 1500 1500 && stretched_picture noise.bmp >"$file" ;;
   esac
   [ "$kind" = pages ] || [ "$kind" = seconds ] || filter_settings "PictureFolder $work/pictures"
   [ "$kind" = seconds ] && filter_settings "MaxSeconds 1" "MaxPages 1000000"
+  [ "$kind" = memory ] && filter_settings "PictureFolder $work/pictures" "MaxMemory 100"
+  [ "$kind" = output ] && filter_settings "PictureFolder $work/pictures" "MaxOutputMegabytes 1"
+  chmod -R a+rX "$work/pictures"
   local job good state
   job=$(submit -d "$pdf" "$@" "$file") || return 1
   write_script "$work/good.txt"
@@ -281,5 +288,12 @@ run_case fails_then_the_queue_goes_on nothing "nothing.txt: nothing to print: th
   -o document-format=application/vnd.cellprint-script
 run_case fails_then_the_queue_goes_on pages "pages.txt: the report has more than 2 pages, the most this print server allows (MaxPages in $filter_conf)"
 run_case fails_then_the_queue_goes_on seconds "seconds.txt: the job took longer than 1 seconds, the most this print server allows (MaxSeconds in $filter_conf)"
+run_case fails_then_the_queue_goes_on output "output.txt: the PDF grew past 1 MB, the most this print server allows (MaxOutputMegabytes in $filter_conf)"
+# A sanitizer build keeps its own books in the address space and caps no memory.
+if ldd "$cellprint" | grep -q libasan; then
+  echo "     (the memory cap is not tried: a sanitizer build does not enforce it)"
+else
+  run_case fails_then_the_queue_goes_on memory "memory.txt: the job needs more than 100 MiB of memory, the most this print server allows (MaxMemory in $filter_conf)"
+fi
 run_case twenty_jobs_at_once
 summary
