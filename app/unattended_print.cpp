@@ -1,13 +1,8 @@
 #include "app/unattended_print.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
+#include "app/delete_printed_script.h"
 #include "app/job_wait.h"
-#include "qt/stderr_messages.h"
-#include "surface/file_stamp.h"
 #include "surface/native_path.h"
-#include "surface/stop_request.h"
 
 namespace cellprint {
 namespace {
@@ -50,50 +45,6 @@ PrintEnding endUnattendedPrint(const Job& job, PrinterChoice& choice, const Prin
   }
   if (job.deleteAfterPrint) deletePrintedScript(job.script.path, result.scriptRead);
   return ending;
-}
-
-namespace {
-
-// Why the file now at the name is not the one printed; empty when it is.
-QString notThePrintedFile(const struct stat& now, const std::optional<FileStamp>& printed) {
-  if (!printed) return QStringLiteral("it changed while it printed");
-  const FileStamp stamp = stampOf(now);
-  if (stamp.device != printed->device || stamp.inode != printed->inode) {
-    return QStringLiteral("it was replaced while it printed");
-  }
-  if (stamp != *printed) return QStringLiteral("it changed while it printed");
-  return {};
-}
-
-}  // namespace
-
-bool deletePrintedScript(const QString& path, const std::optional<FileStamp>& printed) {
-  // A run asked to stop keeps its script, however far the print went.
-  if (stopRequested()) return false;
-  const QByteArray native = nativePath(path);
-  struct stat named = {};
-  QString reason;
-  if (::lstat(native.constData(), &named) != 0) {
-    reason = QStringLiteral("it is no longer there");
-  } else if (S_ISREG(named.st_mode)) {
-    reason = notThePrintedFile(named, printed);
-  } else if (S_ISLNK(named.st_mode)) {
-    // The link goes when it still leads to the file printed; one that leads
-    // to no regular file (a FIFO) goes as it always has.
-    struct stat reached = {};
-    if (::stat(native.constData(), &reached) != 0) {
-      reason = QStringLiteral("it is no longer there");
-    } else if (S_ISREG(reached.st_mode)) {
-      reason = notThePrintedFile(reached, printed);
-    }
-  } else {
-    return false;  // a device, a FIFO or a folder read as the script stays, and needs no word
-  }
-  if (!reason.isEmpty()) {
-    writeLine(stderr, QStringLiteral("%1: not deleted: %2").arg(readablePath(path), reason));
-    return false;
-  }
-  return ::unlink(native.constData()) == 0;
 }
 
 }  // namespace cellprint

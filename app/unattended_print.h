@@ -38,13 +38,4 @@ struct PrintEnding {
 // not print keeps the script; only then does -d delete the script.
 PrintEnding endUnattendedPrint(const Job& job, PrinterChoice& choice, const PrintResult& result);
 
-// "-d" after a print that succeeded: the script file is removed when it is
-// still the file printed (the same device and inode as the print opened,
-// the same size and modification time), else it is kept and standard error
-// says why ("report.txt: not deleted: it was replaced while it printed").
-// Only a file or a link is removed, never a device or other node a script
-// was read from, and nothing once the run was asked to stop. A failed
-// removal is not reported: the print itself went well. True when removed.
-bool deletePrintedScript(const QString& path, const std::optional<FileStamp>& printed);
-
 }  // namespace cellprint

@@ -75,6 +75,22 @@ a_link_named_as_the_script_is_deleted_alone() {
   expect status "$status" 0 && check "the link is gone" [ ! -L r.txt ] && check "real.txt stays" [ -f real.txt ]
 }
 
+# A script that cannot be removed stays, and standard error says why; the
+# print still succeeded. Run as root, the run gives up the override of file
+# modes, so the folder's own protects it.
+a_script_that_cannot_be_removed_is_kept_and_said() {
+  local as_caller=()
+  [ "$(id -u)" = 0 ] && as_caller=(setpriv --bounding-set -dac_override,-dac_read_search)
+  mkdir locked
+  cp "$scripts/forty-rows.txt" locked/r.txt
+  chmod 555 locked
+  "${as_caller[@]}" "$cellprint" -f locked/r.txt -p -d --pdf out.pdf 2>err.txt
+  status=$? err=$(cat err.txt)
+  chmod 755 locked
+  expect status "$status" 0 && expect pages "$(pages_of out.pdf)" 3 && check "the script stays" [ -f locked/r.txt ] &&
+    expect message "$err" "locked/r.txt: not deleted: Permission denied"
+}
+
 # ---- names as bytes ----
 
 a_script_and_outputs_named_in_windows_1251() {
@@ -194,6 +210,7 @@ stale_hidden_files_go_and_live_ones_stay() {
 
 for name in a_script_replaced_while_it_prints_is_kept a_script_changed_while_it_prints_is_kept \
   a_script_left_alone_is_deleted a_link_named_as_the_script_is_deleted_alone \
+  a_script_that_cannot_be_removed_is_kept_and_said \
   a_script_and_outputs_named_in_windows_1251 names_that_differ_only_in_such_bytes_stay_apart \
   the_pdf_beside_the_script_keeps_its_bytes messages_and_json_show_the_bytes_escaped \
   pictures_named_in_the_script_s_encoding \
