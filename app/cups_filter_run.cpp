@@ -21,7 +21,6 @@
 #include "qt/cups_queue_printer.h"
 #include "qt/disk_files.h"
 #include "qt/ppd_printer.h"
-#include "qt/qt_bitmap.h"
 #include "surface/native_path.h"
 #include "surface/report_error.h"
 
@@ -183,6 +182,13 @@ std::unique_ptr<CupsPrinter> queuePrinter(const QString& queue) {
   return PpdPrinter::open(ppd, queue.isEmpty() ? QStringLiteral("PPD %1").arg(ppd) : queue);
 }
 
+// Pictures are looked up by the kernel's openat2 where it has it; the tests
+// set CELLPRINT_PICTURE_LOOKUP=walk to run the lookup kept for kernels
+// without it, which must give the same answers.
+BeneathLookup pictureLookup() {
+  return qgetenv("CELLPRINT_PICTURE_LOOKUP") == "walk" ? BeneathLookup::Walk : BeneathLookup::Auto;
+}
+
 }  // namespace
 
 ExitStatus runCupsFilter(int& argc, char** argv, const QStringList& arguments) {
@@ -243,8 +249,7 @@ ExitStatus runCupsFilter(int& argc, char** argv, const QStringList& arguments) {
   printer->writeJobsTo(&output);
 
   DiskFiles disk;
-  QtBitmapLoader bitmaps;
-  FilterFiles files(disk, bitmaps, scriptFile, settings.settings.pictureFolders);
+  FilterFiles files(disk, scriptFile, settings.settings.pictureFolders, pictureLookup());
   JobLogMessages messages(files);
   PageLimit limit(settings.settings.maxPages);
   CupsPrinter& pages = *printer;
