@@ -207,8 +207,9 @@ pictures_only_from_the_folders() {
       [ -z "$(job_log "$job")" ] || { echo "  $name: the log says $(job_log "$job")"; return 1; }
     else
       expect "$name: no picture" "$pixel" "255 255 255" || return 1
-      # The same words for every name refused, and nothing of the server's folders.
-      job_log "$job" | grep -qF "picture.txt:5: Не найден графический файл $name: not found in the print server's picture folders" ||
+      # The same words for every name refused, and nothing of the server's folders
+      # (matched up to "server": the log writes the apostrophe after it as \').
+      job_log "$job" | grep -qF "picture.txt:5: Не найден графический файл $name: not found in the print server" ||
         { echo "  $name: the log says '$(job_log "$job")'"; return 1; }
       ! job_log "$job" | grep -qF "$pics/a" || { echo "  $name: the log names the folders: $(job_log "$job")"; return 1; }
     fi
