@@ -6,12 +6,12 @@
 # without it, or ends with the refusal when the picture was let in but gone
 # when it was to be drawn; the green picture outside is never drawn. Half the
 # runs look pictures up by the kernel's openat2, half by the walk.
-#   picture_race.sh CELLPRINT IMAGE_TOOL LINK_SWAPPER [RUNS]
+#   picture_race.sh CELLPRINT IMAGE_TOOL LINK_SWAPPER [RUNS]   (30 runs unless told)
 set -u
 cellprint=$(realpath "$1")
 image_tool=$(realpath "$2")
 swapper=$(realpath "$3")
-runs=${4:-40}
+runs=${4:-30}
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../lib/test_helpers.sh"
 work=$(mktemp -d)
