@@ -26,7 +26,6 @@
 #include "qt/cups_queue_printer.h"
 #include "qt/disk_files.h"
 #include "qt/ppd_printer.h"
-#include "qt/qt_bitmap.h"
 #include "surface/native_path.h"
 #include "surface/report_error.h"
 
@@ -224,6 +223,13 @@ std::optional<QString> capMemory(const QString& name, int mebibytes, const QStri
       .arg(name, settingsPath, QString::fromLocal8Bit(std::strerror(errno)));
 }
 
+// Pictures are looked up by the kernel's openat2 where it has it; the tests
+// set CELLPRINT_PICTURE_LOOKUP=walk to run the lookup kept for kernels
+// without it, which must give the same answers.
+BeneathLookup pictureLookup() {
+  return qgetenv("CELLPRINT_PICTURE_LOOKUP") == "walk" ? BeneathLookup::Walk : BeneathLookup::Auto;
+}
+
 ExitStatus runCupsFilterJob(int& argc, char** argv, const QStringList& arguments) {
   if (arguments.size() != 5 && arguments.size() != 6) {
     return failJob(
@@ -281,8 +287,7 @@ ExitStatus runCupsFilterJob(int& argc, char** argv, const QStringList& arguments
   printer->writeJobsTo(&output);
 
   DiskFiles disk;
-  QtBitmapLoader bitmaps;
-  FilterFiles files(disk, bitmaps, scriptFile, settings.settings.pictureFolders);
+  FilterFiles files(disk, scriptFile, settings.settings.pictureFolders, pictureLookup());
   JobLogMessages messages(files);
   JobLimits limits(settings.settings.maxPages, output);
   CupsPrinter& pages = *printer;

@@ -325,13 +325,19 @@ CheckedBmp checkBmp(QIODevice& device) {
 
 CheckedBmp checkBmpFile(const QString& path) {
   const int fd = openForReading(path);
-  QFile file;
   if (fd < 0) throw ReportError(cannotOpenMessage(path, errno), Failure::CannotRead);
-  if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-    ::close(fd);
-    throw ReportError(QStringLiteral("Cannot open file %1: %2").arg(readablePath(path), file.errorString()),
-                      Failure::CannotRead);
-  }
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
+  return checkBmpDescriptor(fd);
+}
+
+CheckedBmp checkBmpDescriptor(int fd) {
+  QFile file;
+  // Qt only fails to take a descriptor that is not open: nothing of the
+  // file's name or the system's reason goes into the refusal.
+  if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle)) refuse();
   return checkBmp(file);
 }
 

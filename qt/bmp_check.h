@@ -57,6 +57,11 @@ CheckedBmp checkBmp(QIODevice& device);
 // directory, throws ReportError "Cannot open file PATH".
 CheckedBmp checkBmpFile(const QString& path);
 
+// Checks the file already open as `fd`, from where it stands; the descriptor
+// stays open and the caller's. Only "Bitmap image is not valid" is thrown,
+// so a refusal says nothing of where the file lies.
+CheckedBmp checkBmpDescriptor(int fd);
+
 // Makes Qt's decoded picture depend on the file alone: pixels that a
 // run-length stream left unwritten take palette index 0, the colour table
 // is the file's own in the file's order, and indices beyond it show black.

@@ -12,11 +12,9 @@ namespace cellprint {
 
 namespace {
 
-std::unique_ptr<QtBitmap> decodeBitmap(const QString& path, bool transparent) {
-  // Our own check reads the file and refuses what Qt's reader would decode
-  // into pixels the file does not hold; Qt then decodes the very bytes that
-  // were checked.
-  CheckedBmp checked = checkBmpFile(path);
+// Qt decodes the very bytes our own check read, after the check refused what
+// Qt's reader would decode into pixels the file does not hold.
+std::unique_ptr<QtBitmap> decodeChecked(CheckedBmp checked, bool transparent) {
   QImageReader::setAllocationLimit(kBitmapAllocationLimitMb);
   QBuffer buffer(&checked.bytes);
   buffer.open(QIODevice::ReadOnly);
@@ -32,18 +30,28 @@ std::unique_ptr<QtBitmap> decodeBitmap(const QString& path, bool transparent) {
   return std::make_unique<QtBitmap>(std::move(image), transparent, checked.monochrome());
 }
 
+// Runs `load`; a picture that is not valid is refused by `name` and with what
+// a picture must be: the script's line alone does not say which file failed
+// when a cell names two.
+template <typename Load>
+std::unique_ptr<QtBitmap> namingTheRefusal(const QString& name, Load load) {
+  try {
+    return load();
+  } catch (const ReportError& error) {
+    if (error.failure() != Failure::PictureNotValid) throw;
+    throw ReportError(error.message() + QStringLiteral(": %1 (pictures must be BMP files)").arg(readablePath(name)),
+                      Failure::PictureNotValid);
+  }
+}
+
 }  // namespace
 
 std::unique_ptr<QtBitmap> loadQtBitmap(const QString& path, bool transparent) {
-  try {
-    return decodeBitmap(path, transparent);
-  } catch (const ReportError& error) {
-    if (error.failure() != Failure::PictureNotValid) throw;
-    // The refusal names the picture, and what a picture must be: the script's
-    // line alone does not say which file failed when a cell names two.
-    throw ReportError(error.message() + QStringLiteral(": %1 (pictures must be BMP files)").arg(readablePath(path)),
-                      Failure::PictureNotValid);
-  }
+  return namingTheRefusal(path, [&] { return decodeChecked(checkBmpFile(path), transparent); });
+}
+
+std::unique_ptr<QtBitmap> loadQtBitmapFrom(int fd, const QString& name, bool transparent) {
+  return namingTheRefusal(name, [&] { return decodeChecked(checkBmpDescriptor(fd), transparent); });
 }
 
 }  // namespace cellprint

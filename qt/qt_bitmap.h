@@ -30,6 +30,12 @@ class QtBitmap final : public Bitmap {
 // ReportError "Cannot open file NAME" or "Bitmap image is not valid".
 std::unique_ptr<QtBitmap> loadQtBitmap(const QString& path, bool transparent);
 
+// Decodes the picture already open as `fd` (which stays the caller's), so
+// that what was checked when it was opened is what is drawn. `name` is the
+// one its messages give it: "Bitmap image is not valid: NAME (...)", the
+// only refusal.
+std::unique_ptr<QtBitmap> loadQtBitmapFrom(int fd, const QString& name, bool transparent);
+
 // The loader the passes see, for pictures drawn with the Qt canvas.
 class QtBitmapLoader final : public BitmapLoader {
  public:

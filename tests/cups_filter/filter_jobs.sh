@@ -191,8 +191,8 @@ pictures_only_from_the_folders() {
   filter_settings "# two folders" "PictureFolder $pics/a" "PictureFolder $pics/b"
   local name file job
   local -A allowed=(
-    [red.bmp]=1 ["$pics/b/red.bmp"]=1 [../b/red.bmp]=1
-    [link-out.bmp]=0 ["$filter_dir/outside.bmp"]=0 [../../outside.bmp]=0 [missing.bmp]=0
+    [red.bmp]=1 ["$pics/b/red.bmp"]=1
+    [../b/red.bmp]=0 [link-out.bmp]=0 ["$filter_dir/outside.bmp"]=0 [../../outside.bmp]=0 [missing.bmp]=0
   )
   for name in "${!allowed[@]}"; do
     file=$work/picture.txt
@@ -207,8 +207,11 @@ pictures_only_from_the_folders() {
       [ -z "$(job_log "$job")" ] || { echo "  $name: the log says $(job_log "$job")"; return 1; }
     else
       expect "$name: no picture" "$pixel" "255 255 255" || return 1
-      job_log "$job" | grep -q "picture.txt:5: .* $name: it .* picture folders ($pics/a, $pics/b)" ||
+      # The same words for every name refused, and nothing of the server's folders
+      # (matched up to "server": the log writes the apostrophe after it as \').
+      job_log "$job" | grep -qF "picture.txt:5: Не найден графический файл $name: not found in the print server" ||
         { echo "  $name: the log says '$(job_log "$job")'"; return 1; }
+      ! job_log "$job" | grep -qF "$pics/a" || { echo "  $name: the log names the folders: $(job_log "$job")"; return 1; }
     fi
   done
 }

@@ -50,7 +50,15 @@ check_job() {
   # opened at all: the job prints without it, and its log says why.
   if [[ "$line" =~ ^Image(Draw|Stretch)\ (/[^ ]*) && "${BASH_REMATCH[2]}" != "$bmp_suite"/* ]]; then
     expect "job state" "$state" completed || return 1
-    job_log "$job" | grep -qF "case.txt:8: Не найден графический файл ${BASH_REMATCH[2]}: it lies outside" ||
+    job_log "$job" | grep -qF "case.txt:8: Не найден графический файл ${BASH_REMATCH[2]}: not found in the print server" ||
+      { echo "  the log says '$(job_log "$job")'"; return 1; }
+    return 0
+  fi
+  # A picture in the folders that the filter cannot open is not found there,
+  # in the same words as any other name: the job prints without it.
+  if [[ "$want" =~ ^case\.txt:[0-9]+:\ Cannot\ open\ file\ ([^:]*): ]]; then
+    expect "job state" "$state" completed || return 1
+    job_log "$job" | grep -qF "case.txt:8: Не найден графический файл ${BASH_REMATCH[1]}: not found in the print server" ||
       { echo "  the log says '$(job_log "$job")'"; return 1; }
     return 0
   fi

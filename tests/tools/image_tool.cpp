@@ -6,6 +6,7 @@
 //   image_tool bmp FILE W H RRGGBB    writes a solid 24-bit BMP
 //   image_tool noise FILE W H         writes a 24-bit BMP of random pixels (it does not compress)
 //   image_tool differ FILE OTHER      prints how many pixels differ where the two images overlap
+//   image_tool count FILE RRGGBB      prints how many pixels are that colour, give or take 24 a channel
 #include <QImage>
 #include <QImageReader>
 #include <cstdio>
@@ -28,7 +29,7 @@ QImage load(const char* path) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-  if (argc < 3) return fail("usage: image_tool pixel|size|bbox|bmp|noise|differ FILE ...");
+  if (argc < 3) return fail("usage: image_tool pixel|size|bbox|bmp|noise|differ|count FILE ...");
   const QByteArray command = argv[1];
   if (command == "bmp" && argc == 6) {
     QImage image(std::atoi(argv[3]), std::atoi(argv[4]), QImage::Format_RGB888);
@@ -77,6 +78,19 @@ int main(int argc, char* argv[]) {
         differing += (a[x] & 0xFFFFFF) != (b[x] & 0xFFFFFF);
     }
     std::printf("%ld\n", differing);
+  } else if (command == "count" && argc == 4) {
+    const QColor colour(QLatin1Char('#') + QString::fromLatin1(argv[3]));
+    if (!colour.isValid()) return fail("the colour is not RRGGBB");
+    const auto near = [](int a, int b) { return std::abs(a - b) <= 24; };
+    long count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+      const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+      for (int x = 0; x < image.width(); ++x) {
+        count += near(qRed(line[x]), colour.red()) && near(qGreen(line[x]), colour.green()) &&
+                 near(qBlue(line[x]), colour.blue());
+      }
+    }
+    std::printf("%ld\n", count);
   } else {
     return fail("unknown command");
   }

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace cellprint {
+
+// An open file descriptor, closed when it goes; -1 holds none.
+class OwnedFd {
+ public:
+  OwnedFd() = default;
+  explicit OwnedFd(int fd) : fd_(fd) {}
+  ~OwnedFd();
+  OwnedFd(OwnedFd&& other) noexcept : fd_(other.release()) {}
+  OwnedFd& operator=(OwnedFd&& other) noexcept;
+  OwnedFd(const OwnedFd&) = delete;
+  OwnedFd& operator=(const OwnedFd&) = delete;
+
+  int get() const { return fd_; }
+  bool valid() const { return fd_ >= 0; }
+  int release() {
+    const int fd = fd_;
+    fd_ = -1;
+    return fd;
+  }
+
+ private:
+  int fd_ = -1;
+};
+
+// How a name is resolved beneath a folder's descriptor: by the kernel in one
+// call (openat2), or by a walk one component at a time, for kernels without
+// openat2. Both give the same answers; Auto takes the kernel's where it has it.
+enum class BeneathLookup { Auto, Walk };
+
+// Opens `relative` for reading beneath the folder open as `folder`, never
+// leaving it: no ".." component, no link followed anywhere beneath the folder,
+// and only a regular file is taken (a pipe or device is opened without
+// waiting, then refused). An invalid descriptor when the name leads to no such
+// file, whatever the reason.
+OwnedFd openBeneath(int folder, const QByteArray& relative, BeneathLookup how);
+
+// The print server's picture folders, each opened once when the job begins,
+// and the pictures a script names, opened beneath them. The check that a
+// picture lies inside a folder and the opening of it are one and the same
+// open, so nothing swapped in on the way can lead the filter out.
+class PictureFolders {
+ public:
+  PictureFolders(const QStringList& folders, BeneathLookup how);
+
+  // Whether the settings list no folder at all.
+  bool none() const { return folders_.empty(); }
+
+  // The picture the script's name stands for, open for reading. A relative
+  // name is looked up in the folders in order; an absolute one only in the
+  // folder whose path, as the settings write it, begins it, and by the rest
+  // of the name beneath that folder. Invalid when it is no picture there.
+  OwnedFd open(const QString& name) const;
+
+ private:
+  struct Folder {
+    QByteArray path;  // as the settings give it, without a closing "/"
+    OwnedFd fd;       // -1 when it could not be opened
+  };
+  std::vector<Folder> folders_;
+  BeneathLookup how_;
+};
+
+}  // namespace cellprint
