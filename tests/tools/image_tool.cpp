@@ -4,6 +4,8 @@
 //   image_tool size FILE              prints "WIDTH HEIGHT"
 //   image_tool bbox FILE              prints "LEFT TOP RIGHT BOTTOM" of the non-white pixels (inclusive)
 //   image_tool bmp FILE W H RRGGBB    writes a solid 24-bit BMP
+//   image_tool mono FILE W H          writes a 1-bit black and white BMP: the left
+//                                     half black (colour 0), the right half white (colour 1)
 //   image_tool differ FILE OTHER      prints how many pixels differ where the two images overlap
 #include <QImage>
 #include <QImageReader>
@@ -17,6 +19,10 @@ int fail(const char* message) {
   return 2;
 }
 
+int saveBmp(const QImage& image, const char* path) {
+  return image.save(QString::fromLocal8Bit(path), "BMP") ? 0 : fail("cannot write the bitmap");
+}
+
 QImage load(const char* path) {
   QImageReader::setAllocationLimit(0);  // whole pages at 600 dpi are larger than Qt's default limit
   QImage image(QString::fromLocal8Bit(path));
@@ -26,12 +32,19 @@ QImage load(const char* path) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-  if (argc < 3) return fail("usage: image_tool pixel|size|bbox|bmp|differ FILE ...");
+  if (argc < 3) return fail("usage: image_tool pixel|size|bbox|bmp|mono|differ FILE ...");
   const QByteArray command = argv[1];
   if (command == "bmp" && argc == 6) {
     QImage image(std::atoi(argv[3]), std::atoi(argv[4]), QImage::Format_RGB888);
     image.fill(QColor(QLatin1Char('#') + QString::fromLatin1(argv[5])));
-    return image.save(QString::fromLocal8Bit(argv[2]), "BMP") ? 0 : fail("cannot write the bitmap");
+    return saveBmp(image, argv[2]);
+  }
+  if (command == "mono" && argc == 5) {
+    QImage image(std::atoi(argv[3]), std::atoi(argv[4]), QImage::Format_Mono);
+    image.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) image.setPixel(x, y, x < image.width() / 2 ? 0 : 1);
+    return saveBmp(image, argv[2]);
   }
   const QImage image = load(argv[2]);
   if (image.isNull()) return fail("cannot read the image");
