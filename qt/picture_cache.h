@@ -15,10 +15,10 @@ namespace cellprint {
 //
 // A picture is known by a hash of its pixels, format, size and colour table
 // together with its look, and a hit is confirmed by comparing the pixels, so
-// two different pictures never share an image. A source QImage
-// seen before (the same cacheKey) is not hashed again. The images kept, the
-// sources and their converted images, hold at most the byte limit; a picture
-// that no longer fits is converted and drawn without being kept.
+// two different pictures never share an image. A source QImage seen before
+// (the same cacheKey) is not hashed again. The images kept, the sources and
+// their converted images, hold at most the byte limit; a picture that no
+// longer fits is converted and drawn without being kept.
 class PictureCache {
  public:
   static constexpr qsizetype kDefaultByteLimit = qsizetype{64} * 1024 * 1024;
