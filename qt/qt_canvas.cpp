@@ -44,6 +44,7 @@ void QtCanvas::fill(const QRect& area, const QColor& colour) {
 
 void QtCanvas::attach(QPainter* painter) {
   frames_.clear();
+  pictures_.clear();
   painter_ = painter;
   painterHasFont_ = false;
   if (painter_) {
@@ -212,28 +213,11 @@ void QtCanvas::textRect(const Rect& clip, int x, int y, const QString& text) {
   painter_->setClipping(false);
 }
 
-QImage QtCanvas::pictureToDraw(const Bitmap& bitmap) const {
+QImage QtCanvas::pictureToDraw(const Bitmap& bitmap) {
   const auto& picture = static_cast<const QtBitmap&>(bitmap);
-  QImage image = picture.image();
-  if (picture.monochrome()) {
-    // Index 0 takes the font colour, index 1 the brush colour.
-    image = image.convertToFormat(QImage::Format_Indexed8);
-    image.setColorCount(2);
-    image.setColor(0, qtColour(fontColour()).rgb());
-    image.setColor(1, picture.transparent() ? qRgba(0, 0, 0, 0) : qtColour(brushColour()).rgb());
-    return image.convertToFormat(QImage::Format_ARGB32);
-  }
-  image = image.convertToFormat(picture.transparent() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
-  if (picture.transparent() && !image.isNull()) {
-    const QRgb key = image.pixel(0, image.height() - 1) | 0xFF000000u;
-    for (int row = 0; row < image.height(); ++row) {
-      auto* line = reinterpret_cast<QRgb*>(image.scanLine(row));
-      for (int col = 0; col < image.width(); ++col) {
-        if ((line[col] | 0xFF000000u) == key) line[col] = 0;
-      }
-    }
-  }
-  return image;
+  return pictures_.toDraw(picture.image(),
+                          PictureLook::of(picture.monochrome(), picture.transparent(), qtColour(fontColour()).rgb(),
+                                          qtColour(brushColour()).rgb()));
 }
 
 void QtCanvas::draw(int x, int y, const Bitmap& bitmap) {

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "qt/frame_redraw.h"
+#include "qt/picture_cache.h"
 #include "surface/settings_canvas.h"
 
 namespace cellprint {
@@ -30,7 +31,9 @@ class QtCanvas : public SettingsCanvas {
   void setHairlineFrames(bool hairlines) { hairlineFrames_ = hairlines; }
   // The page is done: frames are drawn again as said above.
   void finishPage();
-  // Draw through this painter from now on; nullptr stops drawing.
+  // Draw through this painter from now on; nullptr stops drawing. The
+  // pictures drawn through the painter before are forgotten: each document
+  // holds its own.
   void attach(QPainter* painter);
   bool attached() const { return painter_ != nullptr; }
   bool paints() const override { return attached(); }
@@ -49,8 +52,9 @@ class QtCanvas : public SettingsCanvas {
 
  private:
   // The bitmap as it is put on the page: monochrome pictures in the font and
-  // brush colours, transparent ones without their bottom-left colour.
-  QImage pictureToDraw(const Bitmap& bitmap) const;
+  // brush colours, transparent ones without their bottom-left colour. The same
+  // picture drawn alike is the same image, which a PDF then holds once.
+  QImage pictureToDraw(const Bitmap& bitmap);
   // The text's glyphs at x, y; of a long line only what can reach `shown`.
   void drawGlyphs(int x, int y, const QString& text, const QRect& shown);
   // The page's pixels in the canvas's coordinates.
@@ -82,6 +86,7 @@ class QtCanvas : public SettingsCanvas {
   QPainter* painter_ = nullptr;
   FontCache fontCache_;
   bool painterHasFont_ = false;
+  PictureCache pictures_;
 };
 
 // The scratch surface at screen resolution, for the pages a single-page print

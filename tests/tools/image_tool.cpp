@@ -5,6 +5,8 @@
 //   image_tool bbox FILE              prints "LEFT TOP RIGHT BOTTOM" of the non-white pixels (inclusive)
 //   image_tool bmp FILE W H RRGGBB    writes a solid 24-bit BMP
 //   image_tool noise FILE W H         writes a 24-bit BMP of random pixels (it does not compress)
+//   image_tool mono FILE W H          writes a 1-bit black and white BMP: the left
+//                                     half black (colour 0), the right half white (colour 1)
 //   image_tool differ FILE OTHER      prints how many pixels differ where the two images overlap
 //   image_tool count FILE RRGGBB      prints how many pixels are that colour, give or take 24 a channel
 #include <QImage>
@@ -20,6 +22,10 @@ int fail(const char* message) {
   return 2;
 }
 
+int saveBmp(const QImage& image, const char* path) {
+  return image.save(QString::fromLocal8Bit(path), "BMP") ? 0 : fail("cannot write the bitmap");
+}
+
 QImage load(const char* path) {
   QImageReader::setAllocationLimit(0);  // whole pages at 600 dpi are larger than Qt's default limit
   QImage image(QString::fromLocal8Bit(path));
@@ -29,12 +35,19 @@ QImage load(const char* path) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-  if (argc < 3) return fail("usage: image_tool pixel|size|bbox|bmp|noise|differ|count FILE ...");
+  if (argc < 3) return fail("usage: image_tool pixel|size|bbox|bmp|noise|mono|differ|count FILE ...");
   const QByteArray command = argv[1];
   if (command == "bmp" && argc == 6) {
     QImage image(std::atoi(argv[3]), std::atoi(argv[4]), QImage::Format_RGB888);
     image.fill(QColor(QLatin1Char('#') + QString::fromLatin1(argv[5])));
-    return image.save(QString::fromLocal8Bit(argv[2]), "BMP") ? 0 : fail("cannot write the bitmap");
+    return saveBmp(image, argv[2]);
+  }
+  if (command == "mono" && argc == 5) {
+    QImage image(std::atoi(argv[3]), std::atoi(argv[4]), QImage::Format_Mono);
+    image.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) image.setPixel(x, y, x < image.width() / 2 ? 0 : 1);
+    return saveBmp(image, argv[2]);
   }
   if (command == "noise" && argc == 5) {
     QImage image(std::atoi(argv[3]), std::atoi(argv[4]), QImage::Format_RGB888);

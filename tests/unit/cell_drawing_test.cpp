@@ -99,13 +99,13 @@ const FramedCase kFramedCases[] = {
     {"NegativeWidthHCenter", kAlignHCenter, 1, "abc", {"textRect 102,202,89,219 at 79,202 \"abc\""}, -10, 20},
     {"NegativeHeightVCenter", kAlignVCenter, 1, "abc", {"textRect 102,202,149,189 at 102,188 \"abc\""}, 50, -10},
     // the wrap width is W - 2I - 1 - width of "A": 39 for W = 52, 40 for W = 53;
-    // each line's rectangle reaches down to the clip's bottom, even below it
+    // each line's rectangle reaches down to the clip's bottom, even below it;
+    // a line that starts below the clip cannot show and is not made
     {"WrapLines",
      kAlignWrap,
      1,
      "ab cd ef",
-     {"textRect 102,202,151,219 at 102,202 \"ab\"", "textRect 102,215,151,219 at 102,215 \"cd\"",
-      "textRect 102,228,151,219 at 102,228 \"ef\""},
+     {"textRect 102,202,151,219 at 102,202 \"ab\"", "textRect 102,215,151,219 at 102,215 \"cd\""},
      52,
      20},
     {"WrapOneMorePixel",
@@ -119,8 +119,7 @@ const FramedCase kFramedCases[] = {
      kAlignWrap,
      4,
      "ab cd ef",
-     {"textRect 103,203,148,218 at 103,203 \"ab\"", "textRect 103,216,148,218 at 103,216 \"cd\"",
-      "textRect 103,229,148,218 at 103,229 \"ef\""}},
+     {"textRect 103,203,148,218 at 103,203 \"ab\"", "textRect 103,216,148,218 at 103,216 \"cd\""}},
     {"WrapEmptyText", kAlignWrap, 1, "", {"textRect 102,202,149,219 at 102,202 \"\""}},
 };
 
