@@ -101,14 +101,15 @@ typed_by_content_in_every_form() {
   done
 }
 
-# A file whose keyword stands in the middle of a line in its first 4096
-# bytes is plain text, printed as such; the client can still name the type.
+# A file whose script begins past what CUPS reads to type a document (4096
+# bytes in CUPS 2.4.2, 8192 in later releases), after notes that mention the
+# keyword, is plain text, printed as such; the client can still name the type.
 typed_by_the_client() {
   local file=$work/mention.txt job direct
   write_script "$work/script-part.txt"
   {
     printf 'a note that mentions BeginReport in passing\n'
-    for _ in $(seq 1 80); do printf 'a line of notes that are no commands, sixty bytes or so\n'; done
+    for _ in $(seq 1 160); do printf 'a line of notes that are no commands, sixty bytes or so\n'; done
     cat "$work/script-part.txt"
   } >"$file"
   direct=$(direct_pdf "$pdf" "$file") || { echo "  no direct PDF"; return 1; }
