@@ -10,6 +10,7 @@
 #include <climits>
 #include <cstdio>
 
+#include "qt/owned_fd.h"
 #include "qt/stderr_messages.h"
 #include "surface/file_stamp.h"
 #include "surface/native_path.h"
@@ -32,22 +33,6 @@ ScriptName splitName(const QByteArray& path) {
   if (slash < 0) return {QByteArrayLiteral("."), path};
   return {slash == 0 ? QByteArrayLiteral("/") : path.left(slash), path.mid(slash + 1)};
 }
-
-// The script's folder, opened once: every step after names its entries
-// through it, so a folder swapped on the way changes nothing.
-class OpenFolder {
- public:
-  explicit OpenFolder(const QByteArray& path) : fd_(::open(path.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC)) {}
-  ~OpenFolder() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  OpenFolder(const OpenFolder&) = delete;
-  OpenFolder& operator=(const OpenFolder&) = delete;
-  int fd() const { return fd_; }
-
- private:
-  int fd_;
-};
 
 // Names of -d's own beside the script: a hidden one while what stood at the
 // script's name is judged, and a plain one for a file that must be left
@@ -159,12 +144,14 @@ bool deletePrintedScript(const QString& path, const std::optional<FileStamp>& pr
   if (stopRequested()) return false;
   const ScriptName script = splitName(nativePath(path));
   if (script.name.isEmpty() || script.name == "." || script.name == "..") return false;  // a folder stays
-  const OpenFolder folder(script.folder);
-  if (folder.fd() < 0) {
+  // The script's folder, opened once: every step after names its entries
+  // through it, so a folder swapped on the way changes nothing.
+  const OwnedFd folder(::open(script.folder.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+  if (!folder.valid()) {
     sayNotDeleted(path, missingOrError(errno));
     return false;
   }
-  const Verdict before = judge(folder.fd(), script.name, printed);
+  const Verdict before = judge(folder.get(), script.name, printed);
   if (!before.remove) {
     if (!before.reason.isEmpty()) sayNotDeleted(path, before.reason);
     return false;
@@ -172,7 +159,7 @@ bool deletePrintedScript(const QString& path, const std::optional<FileStamp>& pr
   // Only what was moved away from the name is judged again and removed: a
   // file renamed over the script from now on lands at the free name and stays.
   OwnNames names;
-  if (const int error = moveAside(folder.fd(), script, names); error != 0) {
+  if (const int error = moveAside(folder.get(), script, names); error != 0) {
     if (error != EINVAL && error != ENOSYS) {
       sayNotDeleted(path, missingOrError(error));
       return false;
@@ -180,20 +167,20 @@ bool deletePrintedScript(const QString& path, const std::optional<FileStamp>& pr
     // The file system cannot rename without replacing (some network file
     // systems): the script judged just now is removed by its name, as
     // before, and a file renamed over it in between is lost.
-    if (::unlinkat(folder.fd(), script.name.constData(), 0) == 0) return true;
+    if (::unlinkat(folder.get(), script.name.constData(), 0) == 0) return true;
     sayNotDeleted(path, missingOrError(errno));
     return false;
   }
   if (whileAside) whileAside();
-  const Verdict aside = judge(folder.fd(), names.aside, printed);
+  const Verdict aside = judge(folder.get(), names.aside, printed);
   if (!aside.remove) {
     // A node that is no file now stood where a file was judged: a replacement.
-    putBack(folder.fd(), script, names, path,
+    putBack(folder.get(), script, names, path,
             aside.reason.isEmpty() ? QStringLiteral("it was replaced while it printed") : aside.reason);
     return false;
   }
-  if (::unlinkat(folder.fd(), names.aside.constData(), 0) == 0) return true;
-  putBack(folder.fd(), script, names, path, qt_error_string(errno));
+  if (::unlinkat(folder.get(), names.aside.constData(), 0) == 0) return true;
+  putBack(folder.get(), script, names, path, qt_error_string(errno));
   return false;
 }
 

@@ -70,18 +70,6 @@ OwnedFd regularFileOnly(OwnedFd fd) {
 
 }  // namespace
 
-OwnedFd::~OwnedFd() {
-  if (fd_ >= 0) ::close(fd_);
-}
-
-OwnedFd& OwnedFd::operator=(OwnedFd&& other) noexcept {
-  if (this != &other) {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = other.release();
-  }
-  return *this;
-}
-
 OwnedFd openBeneath(int folder, const QByteArray& relative, BeneathLookup how) {
   const QList<QByteArray> parts = componentsOf(relative);
   if (parts.isEmpty() || folder < 0) return {};

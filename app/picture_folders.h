@@ -5,30 +5,9 @@
 #include <QStringList>
 #include <vector>
 
+#include "qt/owned_fd.h"
+
 namespace cellprint {
-
-// An open file descriptor, closed when it goes; -1 holds none.
-class OwnedFd {
- public:
-  OwnedFd() = default;
-  explicit OwnedFd(int fd) : fd_(fd) {}
-  ~OwnedFd();
-  OwnedFd(OwnedFd&& other) noexcept : fd_(other.release()) {}
-  OwnedFd& operator=(OwnedFd&& other) noexcept;
-  OwnedFd(const OwnedFd&) = delete;
-  OwnedFd& operator=(const OwnedFd&) = delete;
-
-  int get() const { return fd_; }
-  bool valid() const { return fd_ >= 0; }
-  int release() {
-    const int fd = fd_;
-    fd_ = -1;
-    return fd;
-  }
-
- private:
-  int fd_ = -1;
-};
 
 // How a name is resolved beneath a folder's descriptor: by the kernel in one
 // call (openat2), or by a walk one component at a time, for kernels without

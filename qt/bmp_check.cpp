@@ -9,6 +9,7 @@
 #include <bit>
 
 #include "qt/disk_files.h"
+#include "qt/owned_fd.h"
 #include "surface/native_path.h"
 #include "surface/report_error.h"
 
@@ -326,10 +327,7 @@ CheckedBmp checkBmp(QIODevice& device) {
 CheckedBmp checkBmpFile(const QString& path) {
   const int fd = openForReading(path);
   if (fd < 0) throw ReportError(cannotOpenMessage(path, errno), Failure::CannotRead);
-  struct Closer {
-    int fd;
-    ~Closer() { ::close(fd); }
-  } closer{fd};
+  const OwnedFd owned(fd);
   return checkBmpDescriptor(fd);
 }
 
