@@ -1,6 +1,7 @@
 #include "passes/check_pass.h"
 
 #include <QSet>
+#include <QStringList>
 #include <algorithm>
 #include <array>
 #include <utility>
@@ -257,6 +258,7 @@ class ScriptChecker final : public WalkObserver, public BitmapLoader {
     checkHeight(context);
     if (s.CellText.empty() || (s.FramedMode && s.AlignMode == kAlignNoFrameText)) return;
     const QString text = context.decoder.decode(s.CellText);
+    if (!context.blockRun) checkPageNumbers(context, text);
     const QString undrawable = tools_.fonts.undrawable(text);
     if (!undrawable.isEmpty()) {
       add(context.textLine, Severity::Warning, QStringLiteral("undrawable"),
@@ -295,6 +297,22 @@ class ScriptChecker final : public WalkObserver, public BitmapLoader {
       message += QStringLiteral(", and page %1 stays empty").arg(s.CurrentPage - 1);
     }
     add(context.lineNumber, Severity::Warning, QStringLiteral("taller-than-page"), message);
+  }
+
+  // "{page}" and "{pages}" are numbers only in a page header or footer;
+  // anywhere else they print as they stand.
+  void checkPageNumbers(const WalkContext& context, const QString& text) {
+    QStringList found;
+    for (const QString& word : {QStringLiteral("{page}"), QStringLiteral("{pages}")}) {
+      if (text.contains(word)) found << word;
+    }
+    if (found.isEmpty()) return;
+    const bool both = found.size() == 2;
+    add(context.textLine, Severity::Warning, QStringLiteral("page-number-outside-block"),
+        QStringLiteral("%1 %2 only in a page header or footer; here %3 as it stands")
+            .arg(found.join(QStringLiteral(" and ")),
+                 both ? QStringLiteral("are filled in") : QStringLiteral("is filled in"),
+                 both ? QStringLiteral("each prints") : QStringLiteral("it prints")));
   }
 
   // "'' (U+E000), '' (U+10FFFD)"
