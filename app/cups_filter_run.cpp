@@ -19,6 +19,7 @@
 #include "app/memory_limit.h"
 #include "app/offscreen_platform.h"
 #include "app/output_limit.h"
+#include "app/picture_folder_trouble.h"
 #include "app/printer_choice.h"
 #include "engine/script_decoder.h"
 #include "passes/print_all_pass.h"
@@ -220,7 +221,7 @@ std::optional<QString> capMemory(const QString& name, int mebibytes, const QStri
     case MemoryCap::Failed: break;
   }
   return QStringLiteral("%1: the memory limit (MaxMemory in %2) cannot be set: %3")
-      .arg(name, settingsPath, QString::fromLocal8Bit(std::strerror(errno)));
+      .arg(name, settingsPath, systemReason(errno));
 }
 
 // Pictures are looked up by the kernel's openat2 where it has it; the tests
@@ -260,8 +261,8 @@ ExitStatus runCupsFilterJob(int& argc, char** argv, const QStringList& arguments
   } else {
     const int kept = anonymousFile();
     if (kept < 0 || !copyAll(STDIN_FILENO, kept)) {
-      return failJob(QStringLiteral("%1: the script cannot be read from standard input: %2")
-                         .arg(name, QString::fromLocal8Bit(std::strerror(errno))));
+      return failJob(
+          QStringLiteral("%1: the script cannot be read from standard input: %2").arg(name, systemReason(errno)));
     }
     scriptFile = QStringLiteral("/proc/self/fd/%1").arg(kept);
   }
@@ -281,13 +282,16 @@ ExitStatus runCupsFilterJob(int& argc, char** argv, const QStringList& arguments
   BoundedOutput output(pdf, static_cast<std::uint64_t>(settings.settings.maxOutputMegabytes) * 1000 * 1000);
   if (pdf < 0 || !output.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
     return failJob(QStringLiteral("%1: no file for the PDF can be made in %2: %3")
-                       .arg(name, qEnvironmentVariable("TMPDIR", QStringLiteral("/tmp")),
-                            QString::fromLocal8Bit(std::strerror(errno))));
+                       .arg(name, qEnvironmentVariable("TMPDIR", QStringLiteral("/tmp")), systemReason(errno)));
   }
   printer->writeJobsTo(&output);
 
   DiskFiles disk;
   FilterFiles files(disk, scriptFile, settings.settings.pictureFolders, pictureLookup());
+  const FolderTroubleReport folderTroubles =
+      describeFolderTroubles(files.folderTroubles(), settings.settings, settingsPath);
+  for (const QString& warning : folderTroubles.warnings) logLine("WARNING", warning);
+  files.setFolderNote(folderTroubles.note);
   JobLogMessages messages(files);
   JobLimits limits(settings.settings.maxPages, output);
   CupsPrinter& pages = *printer;
@@ -316,13 +320,12 @@ ExitStatus runCupsFilterJob(int& argc, char** argv, const QStringList& arguments
   output.close();
   if (output.passed()) return failJob(outputLimitMessage(name, settings.settings.maxOutputMegabytes, settingsPath));
   if (output.writeError() != 0) {
-    return failJob(QStringLiteral("%1: the PDF cannot be written in %2: %3")
-                       .arg(name, qEnvironmentVariable("TMPDIR", QStringLiteral("/tmp")),
-                            QString::fromLocal8Bit(std::strerror(output.writeError()))));
+    return failJob(
+        QStringLiteral("%1: the PDF cannot be written in %2: %3")
+            .arg(name, qEnvironmentVariable("TMPDIR", QStringLiteral("/tmp")), systemReason(output.writeError())));
   }
   if (::lseek(pdf, 0, SEEK_SET) != 0 || !copyAll(pdf, STDOUT_FILENO)) {
-    return failJob(
-        QStringLiteral("%1: the PDF cannot be handed on: %2").arg(name, QString::fromLocal8Bit(std::strerror(errno))));
+    return failJob(QStringLiteral("%1: the PDF cannot be handed on: %2").arg(name, systemReason(errno)));
   }
   logLine("INFO", QStringLiteral("%1: %2 pages laid out for %3").arg(name).arg(result.pages).arg(printerName));
   return ExitStatus::Done;

@@ -12,10 +12,11 @@ FilterFiles::FilterFiles(FileSystem& disk, QString scriptFile, const QStringList
 QString FilterFiles::refusal() const {
   // The folders are not named: their paths tell a client how the server is
   // laid out, and the administrator has them in filter.conf.
-  return folders_.none()
-             ? QStringLiteral(
-                   "the print server lets scripts print no pictures (its filter.conf names no PictureFolder)")
-             : QStringLiteral("not found in the print server's picture folders");
+  if (folders_.none()) {
+    return QStringLiteral("the print server lets scripts print no pictures (its filter.conf names no PictureFolder)");
+  }
+  const QString refused = QStringLiteral("not found in the print server's picture folders");
+  return folderNote_.isEmpty() ? refused : QStringLiteral("%1 (%2)").arg(refused, folderNote_);
 }
 
 bool FilterFiles::fileExists(const QString& name) {

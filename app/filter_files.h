@@ -33,6 +33,11 @@ class FilterFiles final : public FileSystem, public BitmapLoader {
   QString refusal(const QString& name) const { return refused_.contains(name) ? refusal() : QString(); }
   QStringList refusalNames() const { return refused_.values(); }
 
+  // The folders of the settings that cannot be looked into.
+  std::vector<PictureFolders::Trouble> folderTroubles() const { return folders_.troubles(); }
+  // Added to every refusal: why some folders give no pictures at all.
+  void setFolderNote(QString note) { folderNote_ = std::move(note); }
+
  private:
   // The one reason every refused name is given.
   QString refusal() const;
@@ -41,6 +46,7 @@ class FilterFiles final : public FileSystem, public BitmapLoader {
   QString scriptFile_;
   PictureFolders folders_;
   QSet<QString> refused_;
+  QString folderNote_;
 };
 
 }  // namespace cellprint

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "qt/disk_files.h"
 #include "surface/native_path.h"
 
 namespace cellprint {
@@ -43,7 +44,7 @@ FilterSettingsRead readFilterSettings(const QString& path) {
   const int fd = ::open(nativePath(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (fd < 0 && errno == ENOENT) return read;
   if (fd < 0) {
-    read.error = QStringLiteral("%1: cannot be read: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno)));
+    read.error = QStringLiteral("%1: cannot be read: %2").arg(path, systemReason(errno));
     return read;
   }
   struct stat st = {};
@@ -79,6 +80,7 @@ FilterSettingsRead readFilterSettings(const QString& path) {
         return fail(QStringLiteral("PictureFolder takes a folder's absolute path, not '%1'").arg(value));
       }
       read.settings.pictureFolders << value;
+      read.settings.pictureFolderLines << lineNumber;
     } else if (name.compare(QLatin1String("MaxPages"), Qt::CaseInsensitive) == 0) {
       const auto limit = positiveLimit(value);
       if (!limit) return fail(QStringLiteral("MaxPages takes a number of pages from 1, not '%1'").arg(value));

@@ -15,7 +15,8 @@ struct FilterSettings {
   static constexpr int kDefaultMaxMemory = 512;           // MiB
   static constexpr int kDefaultMaxOutputMegabytes = 200;  // MB of PDF
 
-  QStringList pictureFolders;  // absolute, in the order given
+  QStringList pictureFolders;     // absolute, in the order given
+  QList<int> pictureFolderLines;  // the settings line of each
   int maxPages = kDefaultMaxPages;
   int maxSeconds = kDefaultMaxSeconds;
   int maxMemory = kDefaultMaxMemory;

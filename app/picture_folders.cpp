@@ -87,8 +87,20 @@ PictureFolders::PictureFolders(const QStringList& folders, BeneathLookup how) : 
     while (path.endsWith('/')) path.chop(1);
     // The folder itself may be reached through links, as the administrator wrote it.
     const QByteArray open = path.isEmpty() ? QByteArray("/") : path;
-    folders_.push_back({path, OwnedFd(::open(open.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC))});
+    Folder added{path, OwnedFd(::open(open.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC))};
+    // A folder opened by its path may still refuse every lookup beneath it
+    // (no search permission for the filter's user).
+    if (!added.fd.valid() || ::faccessat(added.fd.get(), ".", X_OK, AT_EACCESS) != 0) added.error = errno;
+    folders_.push_back(std::move(added));
   }
+}
+
+std::vector<PictureFolders::Trouble> PictureFolders::troubles() const {
+  std::vector<Trouble> found;
+  for (std::size_t i = 0; i < folders_.size(); ++i) {
+    if (folders_[i].error != 0) found.push_back({static_cast<int>(i), folders_[i].error});
+  }
+  return found;
 }
 
 OwnedFd PictureFolders::open(const QString& name) const {

@@ -32,6 +32,15 @@ class PictureFolders {
   // Whether the settings list no folder at all.
   bool none() const { return folders_.empty(); }
 
+  // A folder of the settings that the filter cannot look into (missing, no
+  // folder, or not searchable by the user the filter runs as): its place in
+  // the settings' list and the system's error.
+  struct Trouble {
+    int index;
+    int error;
+  };
+  std::vector<Trouble> troubles() const;
+
   // The picture the script's name stands for, open for reading. A relative
   // name is looked up in the folders in order; an absolute one only in the
   // folder whose path, as the settings write it, begins it, and by the rest
@@ -42,6 +51,7 @@ class PictureFolders {
   struct Folder {
     QByteArray path;  // as the settings give it, without a closing "/"
     OwnedFd fd;       // -1 when it could not be opened
+    int error = 0;    // why it cannot be looked into; 0 when it can
   };
   std::vector<Folder> folders_;
   BeneathLookup how_;

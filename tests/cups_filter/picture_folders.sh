@@ -129,6 +129,50 @@ no_folder_refuses_alike() {
   done
 }
 
+# Folders the filter cannot look into are named with their settings line and
+# the cause as the settings are read; a picture refused meanwhile names those
+# lines, and a folder that can be read still gives its pictures. The filter
+# runs as an unprivileged user, as CUPS runs it (root reads every folder).
+unusable_folders_are_named() {
+  local as=() user
+  user=$(id -un)
+  if [ "$(id -u)" = 0 ]; then
+    as=(setpriv --reuid=nobody --regid=nogroup --clear-groups --)
+    user=nobody
+  fi
+  local open=$work/open
+  mkdir -p "$open/tmp" "$open/locked" "$open/readable"
+  chmod 755 "$work" "$open" "$open/readable"
+  chmod 1777 "$open/tmp"
+  chmod 700 "$open/locked"
+  [ "$(id -u)" = 0 ] || chmod 000 "$open/locked"
+  cp "$pics/red.bmp" "$open/locked/red.bmp"
+  cp "$pics/red.bmp" "$open/readable/red.bmp"
+  : >"$open/plain-file"
+  printf 'PictureFolder %s\nPictureFolder %s\n# a comment\nPictureFolder %s\nPictureFolder %s\n' \
+    "$open/missing" "$open/locked" "$open/plain-file" "$open/readable" >"$open/filter.conf"
+  chmod 644 "$open/filter.conf" "$open/readable/red.bmp"
+  # A copy the other user can run wherever the build lies.
+  install -m 755 "$cellprint" "$open/cellprint"
+  local warnings
+  warnings="WARNING: $open/filter.conf:1: PictureFolder $open/missing does not exist
+WARNING: $open/filter.conf:2: PictureFolder $open/locked cannot be read by the user the filter runs as ($user): Permission denied
+WARNING: $open/filter.conf:4: PictureFolder $open/plain-file is not a folder"
+  local name expected
+  for name in red.bmp missing.bmp; do
+    printf 'BeginReport\nBeginCell\nWidth 40\nHeight 40\nImageStretch %s\nEndCell\nEndReport\n' "$name" >"$open/script.txt"
+    chmod 644 "$open/script.txt"
+    CELLPRINT_FILTER_CONF=$open/filter.conf TMPDIR=$open/tmp timeout 60 "${as[@]}" "$open/cellprint" --cups-filter 7 \
+      someone report.txt 1 "" "$open/script.txt" >"$open/out.pdf" 2>"$open/err"
+    expect "$name: status" "$?" 0 || return 1
+    expected=$warnings
+    [ "$name" = red.bmp ] || expected+="
+WARNING: report.txt:5: Не найден графический файл missing.bmp: not found in the print server's picture folders (the picture folders on lines 1, 2, 4 of $open/filter.conf cannot be looked into)"
+    expect "$name: messages" "$(grep -v '^DEBUG' "$open/err" | grep -v '^INFO')" "$expected" || return 1
+  done
+}
+
 run_case picture_names
+run_case unusable_folders_are_named
 run_case no_folder_refuses_alike
 summary
