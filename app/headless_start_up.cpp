@@ -47,7 +47,7 @@ class HeadlessLandscapeBox final : public LandscapeBox {
 class TerminalProgress final : public PrintProgress {
  public:
   bool pageBegun(int page) override {
-    std::fprintf(stderr, "\rcellprint: печатается страница %d", page);
+    std::fprintf(stderr, "\rcellprint: printing page %d", page);
     std::fflush(stderr);
     shown_ = true;
     return true;

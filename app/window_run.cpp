@@ -7,6 +7,7 @@
 #include "app/main_window.h"
 #include "app/preview_window.h"
 #include "app/printer_choice.h"
+#include "app/qt_russian.h"
 #include "app/stop_signals.h"
 #include "app/window_start_up.h"
 #include "surface/stop_request.h"
@@ -21,6 +22,7 @@ bool hasDisplay() {
 
 ExitStatus runWithWindows(int& argc, char** argv, const CommandLine& line) {
   QApplication application(argc, argv);
+  useQtRussianTexts();
   catchStopSignals();
   QtDesktopDialogs dialogs;
   // The program-wide printer: the system's default destination, else the PDF

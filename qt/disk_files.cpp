@@ -57,7 +57,12 @@ class FileSource final : public ByteSource {
 
 }  // namespace
 
-QString systemReason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+QString systemReason(int error) {
+  // The C library's English text, whatever the locale: cellprint's messages
+  // are English throughout.
+  if (const char* text = ::strerrordesc_np(error)) return QString::fromLatin1(text);
+  return QStringLiteral("system error %1").arg(error);
+}
 
 QString cannotOpenMessage(const QString& path, int error) {
   return QStringLiteral("Cannot open file %1: %2").arg(readablePath(path), systemReason(error));

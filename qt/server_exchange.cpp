@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "qt/disk_files.h"
 #include "qt/socket_bytes.h"
 #include "surface/stop_request.h"
 
@@ -343,7 +344,7 @@ ServerReply askServer(http_t* http, ipp_t* request, const char* resource,
     } else if (status != HTTP_STATUS_ERROR) {
       reply.failure = QStringLiteral("HTTP status %1 (%2)").arg(int(status)).arg(QString::fromUtf8(httpStatus(status)));
     } else if (httpError(http) != 0) {
-      reply.failure = QString::fromLocal8Bit(std::strerror(httpError(http)));
+      reply.failure = systemReason(httpError(http));
     } else {
       reply.failure = QStringLiteral("the connection was closed");
     }

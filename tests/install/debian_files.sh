@@ -33,7 +33,7 @@ control_names_the_package() {
     check "debhelper compat 13" grep -q 'debhelper-compat (= 13)' "$debian/control" &&
     check "the runtime libraries come from shlibs" grep -q '\${shlibs:Depends}' "$debian/control" &&
     check "the fonts texts are measured with are a dependency" grep -qE '^ +fonts-liberation2,?$' "$debian/control" &&
-    expect "recommends" "$(field Recommends)" cups
+    expect "recommends" "$(field Recommends)" "cups, qt6-translations-l10n"
 }
 
 # What the package build needs is what scripts/setup installs for the build.
