@@ -104,7 +104,7 @@ void QtCanvas::rectangle(const Rect& r) {
   std::int64_t top = std::min(r.top, r.bottom), bottom = std::max(r.top, r.bottom);
   const std::int64_t pen = std::clamp(penWidth(), 1, kMaxPenWidth);
   const QColor penColour = qtColour(this->penColour());
-  // A frame less than two pixels across is all outline: its fill serves as well.
+  // A frame less than two pixels across is all outline: it is filled below.
   if (hairlineFrames_ && pen == 1 && right - left >= 2 && bottom - top >= 2) {
     // The inside first: a renderer's edge of the fill must not reach over the outline.
     const QRect inside = pixelRect(left + 1, top + 1, right - 1, bottom - 1);
@@ -130,9 +130,14 @@ void QtCanvas::rectangle(const Rect& r) {
   for (const QRect& band : sides) fill(band, penColour);
   const QRect inside = pixelRect(outerLeft + pen, outerTop + pen, outerRight - pen, outerBottom - pen);
   fill(inside, qtColour(brushColour()));
-  // A frame that is all outline has no sides to draw again: it is a fill.
+  // A frame that is all outline (a cell of no height or no width, or a pen
+  // wider than the cell) is one line, or a dot: it hides what was drawn
+  // under it, and is drawn again along its longer extent like any side, so
+  // that a fill next to it cannot hide it on a coarser rendering.
   if (inside.isEmpty()) {
-    for (const QRect& band : sides) covers(band);
+    const QRect outline = sides[0] | sides[1] | sides[2] | sides[3];
+    covers(outline);
+    side(outline, outline.height() > outline.width(), penColour);
     return;
   }
   side(sides[0], false, penColour);

@@ -54,7 +54,8 @@ TEST_F(QtCanvasPixels, OnePixelRectangleCoversLeftToRightMinusOne) {
 }
 
 // Hairline frames (a PDF's) cover the same pixels as filled ones, down to
-// the narrowest frames, and a wider pen keeps its fills.
+// the narrowest frames, and a wider pen keeps its fills, before and after
+// the page's end draws them again.
 TEST(QtCanvasHairlines, SamePixelsAsFilledFrames) {
   const auto drawn = [](bool hairlines) {
     QImage image(300, 100, QImage::Format_RGB32);
@@ -69,6 +70,8 @@ TEST(QtCanvasHairlines, SamePixelsAsFilledFrames) {
     for (const Rect& r : frames) canvas.rectangle(r);
     canvas.setPenWidth(3);
     canvas.rectangle(Rect{220, 10, 280, 80});
+    canvas.rectangle(Rect{10, 60, 120, 61});
+    canvas.finishPage();  // the lines drawn again change no pixel at the page's own resolution
     canvas.attach(nullptr);
     painter.end();
     return image;
@@ -185,6 +188,56 @@ TEST_F(QtCanvasPixels, MonochromeBitmapTakesFontAndBrushColours) {
   canvas_.draw(10, 10, QtBitmap(image, false, true));
   EXPECT_EQ(at(10, 10), qRgb(255, 0, 0));
   EXPECT_EQ(at(11, 10), qRgb(0, 0, 255));
+}
+
+// What a case paints right after its line: beside it, or over it.
+void fillBelowAcross(QtCanvas& c) { c.textRect(Rect{82, 99, 480, 199}, 82, 99, QString()); }
+void fillOverAcross(QtCanvas& c) { c.textRect(Rect{80, 90, 481, 110}, 80, 90, QString()); }
+void textBelowAcross(QtCanvas& c) { c.textOut(82, 99, QStringLiteral("mmmmmmmmmmmmmmmmmmmm")); }
+void stretchBesideDown(QtCanvas& c) { c.stretchDraw(Rect{99, 80, 480, 480}, solid(4, 4, 0xFFFFFF00)); }
+void pictureBesideDown(QtCanvas& c) { c.draw(99, 80, solid(50, 400, 0xFFFFFF00)); }
+
+// A PDF's lines of no height or no width, of pens 1 to 3, with a fill, a text
+// background or a picture drawn right after them: on a rendering 8 times
+// coarser than the page, the later paint reaches over the line's few rows,
+// and the line is drawn again on top at the page's end. A paint drawn over
+// the line itself keeps hiding it.
+TEST(QtCanvasHairlines, ThinLinesShowOverWhatFollowsWhenRenderedCoarser) {
+  // Row or column 97: 12.125 to 12.25 in coarse pixels, past no coarse pixel's middle.
+  constexpr Rect kAcross{80, 97, 481, 98}, kDown{97, 80, 98, 481};
+  struct Case {
+    const char* what;
+    int pen;
+    Rect frame;
+    void (*after)(QtCanvas&);
+    QPoint coarse;  // a pixel of the line in the coarse rendering
+    QRgb expected;
+  };
+  const Case cases[] = {
+      {"across, a framed text's fill below", 1, kAcross, fillBelowAcross, {30, 12}, kBlack},
+      {"down, a stretched picture beside", 1, kDown, stretchBesideDown, {12, 30}, kBlack},
+      {"across with pen 3, a text's background below", 3, kAcross, textBelowAcross, {12, 12}, kBlack},
+      {"down with pen 2, a picture beside", 2, kDown, pictureBesideDown, {12, 30}, kBlack},
+      {"across, a fill drawn over it", 1, kAcross, fillOverAcross, {30, 12}, 0xFFFFFF00},
+  };
+  for (const Case& test : cases) {
+    QImage image(100, 100, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.scale(0.125, 0.125);
+    QtCanvas canvas(96);
+    canvas.setHairlineFrames(true);
+    canvas.attach(&painter);
+    canvas.setBrushColour(0x00FFFF);
+    canvas.setPenWidth(test.pen);
+    canvas.rectangle(test.frame);
+    canvas.setPenWidth(1);
+    test.after(canvas);
+    canvas.finishPage();
+    canvas.attach(nullptr);
+    painter.end();
+    EXPECT_EQ(image.pixel(test.coarse), test.expected) << test.what;
+  }
 }
 
 TEST_F(QtCanvasPixels, UnattachedCanvasKeepsSettingsAndDrawsNothing) {

@@ -9,8 +9,11 @@
 //                                     half black (colour 0), the right half white (colour 1)
 //   image_tool differ FILE OTHER      prints how many pixels differ where the two images overlap
 //   image_tool count FILE RRGGBB      prints how many pixels are that colour, give or take 24 a channel
+//   image_tool darkest FILE X,Y...    prints, a line each, the darkest grey (0-255) of the 3 x 3
+//                                     pixels around each point (those on the image)
 #include <QImage>
 #include <QImageReader>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
@@ -35,7 +38,7 @@ QImage load(const char* path) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-  if (argc < 3) return fail("usage: image_tool pixel|size|bbox|bmp|noise|mono|differ|count FILE ...");
+  if (argc < 3) return fail("usage: image_tool pixel|size|bbox|bmp|noise|mono|differ|count|darkest FILE ...");
   const QByteArray command = argv[1];
   if (command == "bmp" && argc == 6) {
     QImage image(std::atoi(argv[3]), std::atoi(argv[4]), QImage::Format_RGB888);
@@ -104,6 +107,16 @@ int main(int argc, char* argv[]) {
       }
     }
     std::printf("%ld\n", count);
+  } else if (command == "darkest" && argc >= 4) {
+    for (int i = 3; i < argc; ++i) {
+      int x = 0, y = 0;
+      if (std::sscanf(argv[i], "%d,%d", &x, &y) != 2) return fail("a point is not X,Y");
+      int darkest = 256;  // none of the 3 x 3 pixels on the image
+      for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+          if (image.valid(x + dx, y + dy)) darkest = std::min(darkest, qGray(image.pixel(x + dx, y + dy)));
+      std::printf("%d\n", darkest);
+    }
   } else {
     return fail("unknown command");
   }
