@@ -24,7 +24,9 @@ rows_script() {
 
 # The rows of 1 mm that fit on one page, and the page as --verbose tells it.
 # A4 is 595 x 842 points in these queues' PPDs: 2479 x 3508 pixels at 300
-# dpi. The PCL queue keeps 18 points (75 pixels) left and right and 12 (50)
+# dpi. --paper takes the queue's PPD names (cups-pdf's AnsiA is Letter), PWG
+# names, any case, the first paper of a list, and on cups-pdf, which takes
+# custom sizes, a paper its PPD does not list (A6). The PCL queue keeps 18 points (75 pixels) left and right and 12 (50)
 # at the top and bottom; in landscape those turn with the page.
 #   QUEUE | OPTIONS | ROWS | PAGE
 geometry_cases=(
@@ -35,6 +37,11 @@ geometry_cases=(
   "cellprint-pcl|-o L|211|printer cellprint-pcl, A4, landscape, 300 dpi, printable area 3408 x 2329 pixels from 50,75"
   "cellprint-pcl|--dpi 600|296|printer cellprint-pcl, A4, portrait, 600 dpi, printable area 4658 x 6816 pixels from 150,100"
   "cellprint-pcl|--paper Letter|290|printer cellprint-pcl, Letter, portrait, 300 dpi, printable area 2400 x 3200 pixels from 75,50"
+  "cellprint-pcl|--paper letter|290|printer cellprint-pcl, Letter, portrait, 300 dpi, printable area 2400 x 3200 pixels from 75,50"
+  "cellprint-pdf|--paper AnsiA|300|printer cellprint-pdf, Letter, portrait, 300 dpi, printable area 2550 x 3300 pixels from 0,0"
+  "cellprint-pdf|--paper na_letter_8.5x11in|300|printer cellprint-pdf, Letter, portrait, 300 dpi, printable area 2550 x 3300 pixels from 0,0"
+  "cellprint-pdf|--paper a4,tray1|318|printer cellprint-pdf, A4, portrait, 300 dpi, printable area 2479 x 3508 pixels from 0,0"
+  "cellprint-pdf|--paper iso_a6_105x148mm|159|printer cellprint-pdf, A6, portrait, 300 dpi, printable area 1237 x 1750 pixels from 0,0"
 )
 
 # rows_that_fit QUEUE OPTIONS ROWS PAGE: ROWS rows make one page and one row
@@ -72,7 +79,16 @@ offered_only() {
     refused "cellprint: printer 'cellprint-pcl' has no paper 'A0'; it offers Letter, Legal" \
       --printer cellprint-pcl --paper A0 &&
     refused "cellprint: printer 'cellprint-pdf' does not print at 1000 dpi; it offers 150, 300, 600, 1200, 2400 dpi" \
-      --dpi 1000
+      --dpi 1000 &&
+    refused "cellprint: printer 'cellprint-pcl' has no paper 'iso_a6_105x148mm'; it offers Letter, Legal" \
+      --printer cellprint-pcl --paper iso_a6_105x148mm || return 1
+  # An unknown name lists every page size of the queue's PPD, by the names
+  # --paper takes, in the PPD's order.
+  local names
+  names=$(sed -n 's/^\*PageSize \([^/:]*\).*/\1/p' /usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd | paste -sd, - | sed 's/,/, /g')
+  refused "cellprint: printer 'cellprint-pdf' has no paper 'Bogus'; it offers $names" --printer cellprint-pdf --paper Bogus &&
+    check "nothing after the list ('$(head -n 1 "$work/said")')" \
+      [ "$(head -n 1 "$work/said")" = "cellprint: printer 'cellprint-pdf' has no paper 'Bogus'; it offers $names" ]
 }
 
 # print_and_wait QUEUE ARGS...: prints on the queue; the PDF cups-pdf delivers
