@@ -195,10 +195,10 @@ QList<PpdPaper> CupsDestination::askPpdPapers() const {
   char file[1024] = "";
   time_t modified = 0;
   http_status_t status = HTTP_STATUS_ERROR;
+  // The PPD interface is marked deprecated; it is the one way to learn the
+  // names a queue's PPD gives its papers, which clients and CUPS pass on.
   {
     ServerExchange exchange(http);
-// The PPD interface is marked deprecated; it is the one way to learn the
-// names a queue's PPD gives its papers, which clients and CUPS pass on.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
     status = cupsGetPPD3(http, dest_->name, &modified, file, sizeof file);
