@@ -73,8 +73,9 @@ QString pngPattern(Reading& r, const QString& value) {
   return {};
 }
 
+// A printer's own paper names are known once the printer is: they are
+// checked there; file targets take Qt's names, checked when the line is read.
 QString paperName(Reading& r, const QString& value) {
-  if (!pageSizeByName(value).isValid()) return QStringLiteral("unknown paper size '%1'").arg(value);
   r.line.job.printer.paperName = value;
   return {};
 }
@@ -175,6 +176,11 @@ QString settleJob(Reading& reading) {
     ++named;
   }
   if (named > 1) return QStringLiteral("--printer, --pdf and --png exclude each other");
+  const bool fileTarget =
+      job.printer.kind == PrinterRequest::Kind::PdfFile || job.printer.kind == PrinterRequest::Kind::PngFiles;
+  if (fileTarget && job.printer.paperName && !pageSizeByName(*job.printer.paperName).isValid()) {
+    return unknownPaperSize(*job.printer.paperName);
+  }
   return {};
 }
 
@@ -217,6 +223,8 @@ std::optional<Orientation> orientationFromValue(const QString& value) {
   if (value == QLatin1String("P") || value == QLatin1String("p")) return Orientation::Portrait;
   return std::nullopt;
 }
+
+QString unknownPaperSize(const QString& name) { return QStringLiteral("unknown paper size '%1'").arg(name); }
 
 QString usageLine() {
   return QStringLiteral(

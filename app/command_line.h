@@ -42,6 +42,10 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments);
 // The orientation an "-o" value asks for: "L"/"l" landscape, "P"/"p" portrait.
 std::optional<Orientation> orientationFromValue(const QString& value);
 
+// Refuses a --paper name Qt does not know, where Qt's names are the ones
+// taken (file targets, the PDF beside the script).
+QString unknownPaperSize(const QString& name);
+
 QString usageLine();
 QString helpText();
 

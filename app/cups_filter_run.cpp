@@ -176,12 +176,16 @@ ExitStatus failJob(const QString& message) {
 // as a printer keeps the paper it has loaded.
 void applyJobOptions(CupsPrinter& printer, const CupsFilterOptions& options) {
   if (!options.paperAsked.isEmpty()) {
-    if (!options.paper) {
-      logLine("WARNING", QStringLiteral("media '%1' names no paper size; the queue's paper %2 is used")
-                             .arg(options.paperAsked, printer.paperName()));
-    } else if (!printer.selectPaper(*options.paper)) {
-      logLine("WARNING", QStringLiteral("the queue offers no paper '%1'; its paper %2 is used")
-                             .arg(options.paperAsked, printer.paperName()));
+    switch (printer.selectPaperNamed(options.paperAsked)) {
+      case CupsPrinter::PaperPick::Loaded: break;
+      case CupsPrinter::PaperPick::Unknown:
+        logLine("WARNING", QStringLiteral("media '%1' names no paper size; the queue's paper %2 is used")
+                               .arg(options.paperAsked, printer.paperName()));
+        break;
+      case CupsPrinter::PaperPick::NotOffered:
+        logLine("WARNING", QStringLiteral("the queue offers no paper '%1'; its paper %2 is used")
+                               .arg(options.paperAsked, printer.paperName()));
+        break;
     }
   }
   if (!options.dpiAsked.isEmpty() && !(options.dpi && printer.selectResolution(*options.dpi))) {
@@ -196,10 +200,14 @@ void applyJobOptions(CupsPrinter& printer, const CupsFilterOptions& options) {
 // --printer QUEUE on the server has it; else as the queue's PPD file, which
 // CUPS names in $PPD, describes it (cupsfilter runs filters without a server).
 std::unique_ptr<CupsPrinter> queuePrinter(const QString& queue) {
-  if (!queue.isEmpty()) {
-    if (auto described = CupsQueuePrinter::named(queue)) return described;
-  }
   const QString ppd = qEnvironmentVariable("PPD");
+  if (!queue.isEmpty()) {
+    if (auto described = CupsQueuePrinter::named(queue)) {
+      // The job's PageSize is a name of this PPD's.
+      if (!ppd.isEmpty()) described->readPaperNamesFrom(ppd);
+      return described;
+    }
+  }
   if (ppd.isEmpty()) return nullptr;
   return PpdPrinter::open(ppd, queue.isEmpty() ? QStringLiteral("PPD %1").arg(ppd) : queue);
 }

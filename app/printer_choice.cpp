@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QPrinterInfo>
 
+#include "app/command_line.h"
 #include "app/fallback_pdf.h"
 #include "qt/ipp_printer.h"
 #include "qt/paper_names.h"
@@ -26,7 +27,7 @@ std::unique_ptr<FileTargetPrinter> fileTarget(FileTargetPrinter::Kind kind, cons
 // refusal lists what it offers.
 std::variant<PrinterChoice, PrinterRefusal> onPrinter(std::unique_ptr<CupsPrinter> queue,
                                                       const PrinterRequest& request) {
-  if (request.paperName && !queue->selectPaper(pageSizeByName(*request.paperName))) {
+  if (request.paperName && queue->selectPaperNamed(*request.paperName) != CupsPrinter::PaperPick::Loaded) {
     return PrinterRefusal{
         QStringLiteral("printer '%1' has no paper '%2'; it offers %3")
             .arg(queue->name(), *request.paperName, queue->offeredPapers().join(QStringLiteral(", "))),
@@ -191,6 +192,10 @@ std::variant<PrinterChoice, PrinterRefusal> choosePrinter(const Job& job) {
     if (auto queue = CupsQueuePrinter::systemDefault()) return onPrinter(std::move(queue), request);
     // Printers without a default one: the caller meant one of them.
     printersHere = QPrinterInfo::availablePrinterNames();
+  }
+  // The PDF beside the script takes Qt's paper names, as --pdf does.
+  if (request.paperName && !pageSizeByName(*request.paperName).isValid()) {
+    return PrinterRefusal{unknownPaperSize(*request.paperName), ExitStatus::BadCommandLine};
   }
   return PrinterChoice(fileTarget(FileTargetPrinter::Kind::Pdf, fallbackPdfPath(job.script.path), request),
                        /*fallback=*/true, printersHere);

@@ -1,6 +1,8 @@
 #include "qt/cups_destination.h"
 
 #include <cups/cups.h>
+#include <cups/ppd.h>
+#include <unistd.h>
 
 #include <cmath>
 
@@ -166,16 +168,46 @@ std::optional<DestinationMedia> CupsDestination::defaultMedia() const {
 
 QList<QPageSize> CupsDestination::papers() const {
   QList<QPageSize> papers;
+  for (const NamedPaper& named : namedPapers()) {
+    bool seen = false;
+    for (const QPageSize& p : papers) seen = seen || p.isEquivalentTo(named.paper);
+    if (!seen) papers.append(named.paper);
+  }
+  return papers;
+}
+
+QList<NamedPaper> CupsDestination::namedPapers() const {
+  QList<NamedPaper> papers;
   if (info_ == nullptr) return papers;
   const int count = cupsGetDestMediaCount(http_, dest_, info_, CUPS_MEDIA_FLAGS_DEFAULT);
   for (int i = 0; i < count; ++i) {
     cups_size_t size{};
     if (!cupsGetDestMediaByIndex(http_, dest_, info_, i, CUPS_MEDIA_FLAGS_DEFAULT, &size)) continue;
-    const QPageSize paper = pageSizeOf(size);
-    bool seen = false;
-    for (const QPageSize& p : papers) seen = seen || p.isEquivalentTo(paper);
-    if (!seen) papers.append(paper);
+    papers.append(NamedPaper{QString::fromUtf8(size.media), pageSizeOf(size)});
   }
+  return papers;
+}
+
+QList<PpdPaper> CupsDestination::askPpdPapers() const {
+  if (address_ || dest_ == nullptr) return {};
+  http_t* http = connect();
+  if (http == nullptr) return {};
+  char file[1024] = "";
+  time_t modified = 0;
+  http_status_t status = HTTP_STATUS_ERROR;
+  // The PPD interface is marked deprecated; it is the one way to learn the
+  // names a queue's PPD gives its papers, which clients and CUPS pass on.
+  {
+    ServerExchange exchange(http);
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+    status = cupsGetPPD3(http, dest_->name, &modified, file, sizeof file);
+#pragma GCC diagnostic pop
+  }
+  httpClose(http);
+  if (status != HTTP_STATUS_OK) return {};
+  QList<PpdPaper> papers = readPpdPapers(QString::fromLocal8Bit(file));
+  ::unlink(file);
   return papers;
 }
 

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "qt/media_database.h"
+#include "qt/paper_names.h"
+#include "qt/ppd_papers.h"
 #include "qt/printable_area.h"
 #include "qt/server_exchange.h"
 
@@ -62,6 +64,13 @@ class CupsDestination {
   std::optional<DestinationMedia> defaultMedia() const;
   // Papers the destination offers, by their sizes.
   QList<QPageSize> papers() const;
+  // The same papers under the names the destination gives them (PWG names,
+  // "iso_a4_210x297mm"), in its order.
+  QList<NamedPaper> namedPapers() const;
+  // A copy of the queue's PPD file from the print server, read for its page
+  // sizes; empty for a printer reached by its address, a queue without a
+  // PPD, or a server that does not send it.
+  QList<PpdPaper> askPpdPapers() const;
 
   // A new connection to whoever takes this destination's jobs (the print
   // server, or the printer itself), made within the limit (or by notAfter)

@@ -1,11 +1,8 @@
 #include "qt/cups_filter_options.h"
 
 #include <cups/cups.h>
-#include <cups/pwg.h>
 
-#include <QList>
 #include <QRegularExpression>
-#include <QSizeF>
 
 namespace cellprint {
 namespace {
@@ -27,19 +24,6 @@ std::optional<int> verticalDpi(const QByteArray& value) {
   return dpi;
 }
 
-std::optional<QPageSize> paperByCupsName(const QByteArray& name) {
-  if (name.isEmpty()) return std::nullopt;
-  pwg_media_t* media = pwgMediaForPWG(name.constData());
-  if (!media) media = pwgMediaForPPD(name.constData());
-  if (!media) media = pwgMediaForLegacy(name.constData());
-  if (!media || media->width <= 0 || media->length <= 0) return std::nullopt;
-  // Hundredths of millimetres; a standard paper is known by its own id.
-  const QPageSize paper(QSizeF(media->width / 100.0, media->length / 100.0), QPageSize::Millimeter, QString(),
-                        QPageSize::FuzzyMatch);
-  if (!paper.isValid()) return std::nullopt;
-  return paper;
-}
-
 CupsFilterOptions readCupsFilterOptions(const QByteArray& text) {
   cups_option_t* options = nullptr;
   const int count = cupsParseOptions(text.constData(), 0, &options);
@@ -54,18 +38,11 @@ CupsFilterOptions readCupsFilterOptions(const QByteArray& text) {
     read.landscape = orientation == "4" || orientation == "5";
   }
 
-  const QByteArray pageSize = optionValue(count, options, "PageSize");
-  if (!pageSize.isEmpty()) {
-    read.paperAsked = QString::fromUtf8(pageSize);
-    read.paper = paperByCupsName(pageSize);
-  } else {
-    const QByteArray media = optionValue(count, options, "media");
-    if (!media.isEmpty()) read.paperAsked = QString::fromUtf8(media);
-    for (const QByteArray& part : media.split(',')) {
-      read.paper = paperByCupsName(part.trimmed());
-      if (read.paper) break;
-    }
-  }
+  // CUPS gives the PPD's own name in PageSize where the queue has a PPD,
+  // beside the media the client asked for; the paper is read by the printer.
+  QByteArray paper = optionValue(count, options, "PageSize");
+  if (paper.isEmpty()) paper = optionValue(count, options, "media");
+  read.paperAsked = QString::fromUtf8(paper);
 
   QByteArray resolution = optionValue(count, options, "Resolution");
   if (resolution.isEmpty()) resolution = optionValue(count, options, "printer-resolution");

@@ -1,5 +1,7 @@
 #include "qt/cups_printer.h"
 
+#include <algorithm>
+
 #include "qt/paper_names.h"
 #include "qt/pdf_metadata.h"
 #include "surface/report_error.h"
@@ -35,20 +37,47 @@ int CupsPrinter::usualResolution() const {
 
 QString CupsPrinter::paperName() const { return paperKey(paper()); }
 
-// A standard paper is matched by its name, another by its size.
-bool CupsPrinter::selectPaper(const QPageSize& paper) {
+bool CupsPrinter::loadBySize(const QPageSize& paper) {
   for (const QPageSize& offered : papersOnOffer()) {
     const bool same = paper.id() != QPageSize::Custom ? offered.id() == paper.id() : offered.isEquivalentTo(paper);
-    if (same && loadPaper(offered)) {
-      settle();
-      return true;
-    }
+    if (same && loadPaper(offered)) return true;
   }
   return false;
 }
 
+bool CupsPrinter::selectPaper(const QPageSize& paper) {
+  if (!loadBySize(paper) && !loadCustomPaper(paper)) return false;
+  settle();
+  return true;
+}
+
+CupsPrinter::PaperPick CupsPrinter::selectPaperNamed(const QString& name) {
+  const QList<NamedPaper> own = ownPaperNames();
+  for (const QString& word : name.split(QLatin1Char(','))) {
+    const QString asked = word.trimmed();
+    if (asked.isEmpty()) continue;
+    const auto mine = std::find_if(own.begin(), own.end(), [&](const NamedPaper& named) {
+      return named.name.compare(asked, Qt::CaseInsensitive) == 0;
+    });
+    if (mine != own.end()) {
+      if (!loadOwnPaper(*mine)) return PaperPick::NotOffered;
+      settle();
+      return PaperPick::Loaded;
+    }
+    // A word that names no size (a tray, a colour) passes on to the next.
+    if (const auto standard = paperOfStandardName(asked)) {
+      return selectPaper(*standard) ? PaperPick::Loaded : PaperPick::NotOffered;
+    }
+  }
+  return PaperPick::Unknown;
+}
+
 QStringList CupsPrinter::offeredPapers() const {
   QStringList names;
+  for (const NamedPaper& named : ownPaperNames()) {
+    if (!names.contains(named.name, Qt::CaseInsensitive)) names << named.name;
+  }
+  if (!names.isEmpty()) return names;
   for (const QPageSize& offered : papersOnOffer()) {
     const QString name = paperKey(offered);
     if (!names.contains(name)) names << name;

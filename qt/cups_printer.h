@@ -13,6 +13,7 @@
 
 #include "qt/cups_destination.h"
 #include "qt/cups_job_upload.h"
+#include "qt/paper_names.h"
 #include "qt/printable_area.h"
 #include "qt/qt_canvas.h"
 #include "surface/printer.h"
@@ -46,8 +47,23 @@ class CupsPrinter : public Printer {
   QString paperName() const;
   const PrintableArea& printableArea() const { return area_; }
 
-  // --paper: that paper on this printer; false when the printer does not offer it.
+  // What became of a paper asked for by name.
+  enum class PaperPick {
+    Loaded,      // the printer offers it and loaded it
+    NotOffered,  // the name gives a size the printer does not offer
+    Unknown,     // neither the printer nor any standard knows the name
+  };
+  // --paper, and a job's PageSize or media: the paper of that name, as the
+  // printer's own names (a queue's PPD page sizes, an IPP printer's PWG
+  // names) give it, else as a standard name gives it (PWG, PPD, Qt's), all
+  // without regard to case; of a list ("a4,tray1") the first word that names
+  // a paper.
+  PaperPick selectPaperNamed(const QString& name);
+  // That paper by its size, or as a custom size where the printer takes
+  // them; false when the printer does not offer it.
   bool selectPaper(const QPageSize& paper);
+  // The names of the papers on offer, as --paper takes them: the printer's
+  // own, else Qt's.
   QStringList offeredPapers() const;
   // --dpi: that resolution; false when the printer does not offer it.
   bool selectResolution(int dpi);
@@ -82,6 +98,15 @@ class CupsPrinter : public Printer {
   // printer refuses it.
   virtual QList<QPageSize> papersOnOffer() const = 0;
   virtual bool loadPaper(const QPageSize& offered) = 0;
+  // The printer's own names for the papers it offers, in its order; none
+  // when it names them by size alone.
+  virtual QList<NamedPaper> ownPaperNames() const { return {}; }
+  // Loads a paper picked by one of those names: by default, the paper on
+  // offer of its size.
+  virtual bool loadOwnPaper(const NamedPaper& named) { return loadBySize(named.paper); }
+  // Loads a paper of a size none on offer has, where the printer takes sheets
+  // of any size in a range (a PPD's CustomPageSize); false where it does not.
+  virtual bool loadCustomPaper(const QPageSize& /*paper*/) { return false; }
   // Resolutions known otherwise for a destination that names none of its own.
   virtual QList<int> otherResolutions() const { return {}; }
   // Told of a resolution chosen with --dpi, before the page is laid out for it.
@@ -95,6 +120,9 @@ class CupsPrinter : public Printer {
   std::optional<int> chosenDpi_;
 
  private:
+  // Loads the paper on offer that is this one: a standard paper by its id,
+  // another by its size.
+  bool loadBySize(const QPageSize& paper);
   // The resolution pages are laid out at when none was chosen.
   int usualResolution() const;
   // The sheet as it is printed: the whole sheet is the page, in the paper

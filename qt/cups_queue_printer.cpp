@@ -83,6 +83,39 @@ QList<QPageSize> CupsQueuePrinter::papersOnOffer() const { return QPrinterInfo(p
 
 bool CupsQueuePrinter::loadPaper(const QPageSize& offered) { return printer_.setPageSize(offered); }
 
+// Within the range of custom sizes the queue's PPD allows.
+bool CupsQueuePrinter::loadCustomPaper(const QPageSize& paper) {
+  const QPrinterInfo info(printer_);
+  if (!info.supportsCustomPageSizes()) return false;
+  const QSizeF points = paper.size(QPageSize::Point);
+  const QSizeF smallest = info.minimumPhysicalPageSize().size(QPageSize::Point);
+  const QSizeF largest = info.maximumPhysicalPageSize().size(QPageSize::Point);
+  if (points.width() < smallest.width() || points.height() < smallest.height() || points.width() > largest.width() ||
+      points.height() > largest.height()) {
+    return false;
+  }
+  return printer_.setPageSize(paper);
+}
+
+void CupsQueuePrinter::readPaperNamesFrom(const QString& ppdFile) {
+  ppdFile_ = ppdFile;
+  ppdFileQueue_ = printer_.printerName();
+  namesOfQueue_.clear();
+}
+
+QList<NamedPaper> CupsQueuePrinter::ownPaperNames() const {
+  if (namesOfQueue_ != printer_.printerName()) {
+    namesOfQueue_ = printer_.printerName();
+    const bool fileAtHand = !ppdFile_.isEmpty() && ppdFileQueue_ == namesOfQueue_;
+    const QList<PpdPaper> papers = fileAtHand     ? readPpdPapers(ppdFile_)
+                                   : destination_ ? destination_->askPpdPapers()
+                                                  : QList<PpdPaper>();
+    ppdNames_.clear();
+    for (const PpdPaper& paper : papers) ppdNames_ << NamedPaper{paper.name, paper.paper};
+  }
+  return ppdNames_;
+}
+
 // The printer prints at the resolution the pages are laid out for.
 void CupsQueuePrinter::resolutionChosen(int dpi) {
   putCupsOption(QStringLiteral("printer-resolution"), QStringLiteral("%1dpi").arg(dpi));

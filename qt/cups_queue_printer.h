@@ -36,6 +36,11 @@ class CupsQueuePrinter : public CupsPrinter {
   QPrinter& qprinter() { return printer_; }
   void takeDialogChoices();
 
+  // The queue's PPD file where it lies at hand (CUPS names it to its
+  // filters): its page size names are read from there instead of asked of
+  // the print server.
+  void readPaperNamesFrom(const QString& ppdFile);
+
  protected:
   // Follows the QPrinter: its destination, and the sheet at the resolution.
   void settle() override;
@@ -43,6 +48,9 @@ class CupsQueuePrinter : public CupsPrinter {
   SheetMargins paperMargins() const override;
   QList<QPageSize> papersOnOffer() const override;
   bool loadPaper(const QPageSize& offered) override;
+  bool loadCustomPaper(const QPageSize& paper) override;
+  // The page sizes of the queue's PPD, read once when first needed.
+  QList<NamedPaper> ownPaperNames() const override;
   QList<int> otherResolutions() const override;
   void resolutionChosen(int dpi) override;
   CupsOptions jobOptions() const override;
@@ -53,6 +61,11 @@ class CupsQueuePrinter : public CupsPrinter {
   void putCupsOption(const QString& name, const QString& value);
 
   QPrinter printer_;
+  QString ppdFile_;
+  QString ppdFileQueue_;  // the queue that file describes
+  // Per queue: the print dialog may turn the printer to another.
+  mutable QString namesOfQueue_;
+  mutable QList<NamedPaper> ppdNames_;
 };
 
 }  // namespace cellprint

@@ -27,6 +27,7 @@ class IppPrinter : public CupsPrinter {
   SheetMargins paperMargins() const override { return margins_; }
   QList<QPageSize> papersOnOffer() const override { return destination_->papers(); }
   bool loadPaper(const QPageSize& offered) override;
+  QList<NamedPaper> ownPaperNames() const override { return destination_->namedPapers(); }
   CupsOptions jobOptions() const override;
 
  private:

@@ -7,39 +7,31 @@
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
 #include <cups/ppd.h>
 
-#include <QSize>
-
 #include "qt/cups_filter_options.h"
 
 namespace cellprint {
-namespace {
-
-// Points to hundredths of millimetres, rounded as the print server rounds
-// the margins it gives clients.
-int hundredthsOfMm(float points) { return static_cast<int>((points * 2540 + 36) / 72); }
-
-// A PPD page size as Qt takes one from a queue's PPD: whole points, and a
-// standard paper known by its own id.
-QPageSize pageSizeOf(const ppd_size_t& size) {
-  return QPageSize(QSize(qRound(size.width), qRound(size.length)), QString::fromUtf8(size.name), QPageSize::FuzzyMatch);
-}
-
-}  // namespace
 
 std::unique_ptr<PpdPrinter> PpdPrinter::open(const QString& ppdPath, const QString& name) {
   ppd_file_t* ppd = ppdOpenFile(ppdPath.toLocal8Bit().constData());
   if (!ppd) return nullptr;
   ppdMarkDefaults(ppd);
   std::unique_ptr<PpdPrinter> printer(new PpdPrinter(ppd, name));
+  ppdClose(ppd);
   if (printer->paper_.isValid()) return printer;
   return nullptr;  // a PPD without a page size describes no page
 }
 
-PpdPrinter::PpdPrinter(ppd_file_s* ppd, const QString& name) : CupsPrinter(nullptr), ppd_(ppd) {
+PpdPrinter::PpdPrinter(ppd_file_s* ppd, const QString& name)
+    : CupsPrinter(nullptr), papers_(ppdPapers(ppd)), customSizes_(ppdCustomSizes(ppd)) {
   nameWithoutDestination_ = name;
-  if (ppd_size_t* marked = ppdPageSize(ppd_, nullptr)) takePageSize(marked->name);
-  if (ppd_option_t* option = ppdFindOption(ppd_, "Resolution")) {
-    const ppd_choice_t* marked = ppdFindMarkedChoice(ppd_, "Resolution");
+  if (ppd_size_t* marked = ppdPageSize(ppd, nullptr)) {
+    const QString markedName = QString::fromUtf8(marked->name);
+    for (const PpdPaper& paper : papers_) {
+      if (paper.name == markedName) take(paper);
+    }
+  }
+  if (ppd_option_t* option = ppdFindOption(ppd, "Resolution")) {
+    const ppd_choice_t* marked = ppdFindMarkedChoice(ppd, "Resolution");
     if (marked) {
       if (const auto dpi = verticalDpi(marked->choice)) resolutions_ << *dpi;
     }
@@ -47,45 +39,62 @@ PpdPrinter::PpdPrinter(ppd_file_s* ppd, const QString& name) : CupsPrinter(nullp
       const auto dpi = verticalDpi(option->choices[i].choice);
       if (dpi && !resolutions_.contains(*dpi)) resolutions_ << *dpi;
     }
-  } else if (ppd_attr_t* fallback = ppdFindAttr(ppd_, "DefaultResolution", nullptr)) {
+  } else if (ppd_attr_t* fallback = ppdFindAttr(ppd, "DefaultResolution", nullptr)) {
     if (const auto dpi = verticalDpi(fallback->value)) resolutions_ << *dpi;
   }
   settle();
 }
-
-PpdPrinter::~PpdPrinter() { ppdClose(ppd_); }
 
 void PpdPrinter::setOrientation(Orientation o) {
   orientation_ = o;
   settle();
 }
 
-bool PpdPrinter::takePageSize(const char* ppdName) {
-  ppd_size_t* size = ppdPageSize(ppd_, ppdName);
-  if (!size) return false;
-  paper_ = pageSizeOf(*size);
-  margins_ = SheetMargins{hundredthsOfMm(size->left), hundredthsOfMm(size->length - size->top),
-                          hundredthsOfMm(size->width - size->right), hundredthsOfMm(size->bottom)};
-  return true;
+void PpdPrinter::take(const PpdPaper& paper) {
+  paper_ = paper.paper;
+  margins_ = paper.margins;
 }
 
 QList<QPageSize> PpdPrinter::papersOnOffer() const {
   QList<QPageSize> papers;
-  for (int i = 0; i < ppd_->num_sizes; ++i) {
-    const QPageSize paper = pageSizeOf(ppd_->sizes[i]);
-    if (paper.isValid()) papers << paper;
-  }
+  for (const PpdPaper& paper : papers_) papers << paper.paper;
   return papers;
 }
 
+// The first page size of that paper, as the PPD orders them.
 bool PpdPrinter::loadPaper(const QPageSize& offered) {
-  for (int i = 0; i < ppd_->num_sizes; ++i) {
-    if (pageSizeOf(ppd_->sizes[i]) == offered) {
-      ppdMarkOption(ppd_, "PageSize", ppd_->sizes[i].name);
-      return takePageSize(ppd_->sizes[i].name);
+  for (const PpdPaper& paper : papers_) {
+    if (paper.paper == offered) {
+      take(paper);
+      return true;
     }
   }
   return false;
+}
+
+QList<NamedPaper> PpdPrinter::ownPaperNames() const {
+  QList<NamedPaper> named;
+  for (const PpdPaper& paper : papers_) named << NamedPaper{paper.name, paper.paper};
+  return named;
+}
+
+// The page size of that name itself, with its own ImageableArea.
+bool PpdPrinter::loadOwnPaper(const NamedPaper& named) {
+  for (const PpdPaper& paper : papers_) {
+    if (paper.name == named.name) {
+      take(paper);
+      return true;
+    }
+  }
+  return false;
+}
+
+// A size the PPD has no page size of, among the custom sizes it allows.
+bool PpdPrinter::loadCustomPaper(const QPageSize& paper) {
+  if (!customSizes_ || !customSizes_->takes(paper)) return false;
+  paper_ = paper;
+  margins_ = customSizes_->margins;
+  return true;
 }
 
 }  // namespace cellprint

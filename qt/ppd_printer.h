@@ -4,8 +4,10 @@
 #include <QPageSize>
 #include <QString>
 #include <memory>
+#include <optional>
 
 #include "qt/cups_printer.h"
+#include "qt/ppd_papers.h"
 
 struct ppd_file_s;
 
@@ -15,13 +17,13 @@ namespace cellprint {
 // $PPD, for a filter run by a program (cupsfilter) that no print server
 // describes the queue to. Its page is what the PPD marks by default: the
 // paper, that paper's ImageableArea as margins (in hundredths of millimetres,
-// as the print server gives them to clients), and the resolution. It takes
-// no jobs of its own: its pages are written to the device the filter names.
+// as the print server gives them to clients), and the resolution. Papers are
+// picked by the PPD's own names (PageSize's choices) too. It takes no jobs
+// of its own: its pages are written to the device the filter names.
 class PpdPrinter : public CupsPrinter {
  public:
   // The printer the PPD describes, or nothing when it cannot be read.
   static std::unique_ptr<PpdPrinter> open(const QString& ppdPath, const QString& name);
-  ~PpdPrinter() override;
 
   Orientation orientation() const override { return orientation_; }
   void setOrientation(Orientation o) override;
@@ -31,15 +33,18 @@ class PpdPrinter : public CupsPrinter {
   SheetMargins paperMargins() const override { return margins_; }
   QList<QPageSize> papersOnOffer() const override;
   bool loadPaper(const QPageSize& offered) override;
+  QList<NamedPaper> ownPaperNames() const override;
+  bool loadOwnPaper(const NamedPaper& named) override;
+  bool loadCustomPaper(const QPageSize& paper) override;
   QList<int> otherResolutions() const override { return resolutions_; }
   CupsOptions jobOptions() const override { return {}; }
 
  private:
   PpdPrinter(ppd_file_s* ppd, const QString& name);
-  // The paper and margins of the PPD's page size of that name.
-  bool takePageSize(const char* ppdName);
+  void take(const PpdPaper& paper);
 
-  ppd_file_s* ppd_;
+  QList<PpdPaper> papers_;
+  std::optional<PpdCustomSizes> customSizes_;
   QPageSize paper_;
   SheetMargins margins_;
   QList<int> resolutions_;  // the default first

@@ -29,7 +29,9 @@ filter() {
 
 page_size() { pdfinfo "$1" 2>/dev/null | sed -n 's/^Page size: *\([0-9.]* x [0-9.]*\) pts.*/\1/p'; }
 
-# The job's page from its options: paper, resolution and orientation.
+# The job's page from its options: paper (by the PPD's names, PWG names, any
+# case, the first paper of a list, a custom size the PPD allows),
+# resolution and orientation.
 options_shape_the_page() {
   local row options size dpi
   while IFS='|' read -r options size dpi; do
@@ -40,6 +42,13 @@ options_shape_the_page() {
   done <<'TABLE'
 |595 x 842|300
 media=Letter|612 x 792|300
+PageSize=AnsiA|612 x 792|300
+media=letter|612 x 792|300
+PageSize=LETTER|612 x 792|300
+media=na_letter_8.5x11in|612 x 792|300
+media=a4,tray1|595 x 842|300
+media=tray1,a5|420 x 595|300
+media=iso_a6_105x148mm|297 x 420|300
 PageSize=A5|420 x 595|300
 media=iso_a4_210x297mm Resolution=600dpi|595 x 842|600
 landscape|842 x 595|300

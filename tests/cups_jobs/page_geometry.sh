@@ -24,9 +24,13 @@ rows_script() {
 
 # The rows of 1 mm that fit on one page, and the page as --verbose tells it.
 # A4 is 595 x 842 points in these queues' PPDs: 2479 x 3508 pixels at 300
-# dpi. The PCL queue keeps 18 points (75 pixels) left and right and 12 (50)
+# dpi. --paper takes the queue's PPD names (cups-pdf's AnsiA is Letter), PWG
+# names, any case, the first paper of a list, and on cups-pdf, which takes
+# custom sizes, a paper its PPD does not list (A6). The PCL queue reached by
+# its IPP address, as a printer with no queue, takes PWG names. The PCL queue keeps 18 points (75 pixels) left and right and 12 (50)
 # at the top and bottom; in landscape those turn with the page.
 #   QUEUE | OPTIONS | ROWS | PAGE
+pcl_address=ipp://127.0.0.1:$print_server_port/printers/cellprint-pcl
 geometry_cases=(
   "cellprint-pdf||318|printer cellprint-pdf, A4, portrait, 300 dpi, printable area 2479 x 3508 pixels from 0,0"
   "cellprint-pdf|-o L|225|printer cellprint-pdf, A4, landscape, 300 dpi, printable area 3508 x 2479 pixels from 0,0"
@@ -35,6 +39,13 @@ geometry_cases=(
   "cellprint-pcl|-o L|211|printer cellprint-pcl, A4, landscape, 300 dpi, printable area 3408 x 2329 pixels from 50,75"
   "cellprint-pcl|--dpi 600|296|printer cellprint-pcl, A4, portrait, 600 dpi, printable area 4658 x 6816 pixels from 150,100"
   "cellprint-pcl|--paper Letter|290|printer cellprint-pcl, Letter, portrait, 300 dpi, printable area 2400 x 3200 pixels from 75,50"
+  "cellprint-pcl|--paper letter|290|printer cellprint-pcl, Letter, portrait, 300 dpi, printable area 2400 x 3200 pixels from 75,50"
+  "cellprint-pdf|--paper AnsiA|300|printer cellprint-pdf, Letter, portrait, 300 dpi, printable area 2550 x 3300 pixels from 0,0"
+  "cellprint-pdf|--paper na_letter_8.5x11in|300|printer cellprint-pdf, Letter, portrait, 300 dpi, printable area 2550 x 3300 pixels from 0,0"
+  "cellprint-pdf|--paper a4,tray1|318|printer cellprint-pdf, A4, portrait, 300 dpi, printable area 2479 x 3508 pixels from 0,0"
+  "cellprint-pdf|--paper iso_a6_105x148mm|159|printer cellprint-pdf, A6, portrait, 300 dpi, printable area 1237 x 1750 pixels from 0,0"
+  "$pcl_address|--paper na_letter_8.5x11in|290|printer $pcl_address, Letter, portrait, 300 dpi, printable area 2400 x 3200 pixels from 75,50"
+  "$pcl_address|--paper LETTER|290|printer $pcl_address, Letter, portrait, 300 dpi, printable area 2400 x 3200 pixels from 75,50"
 )
 
 # rows_that_fit QUEUE OPTIONS ROWS PAGE: ROWS rows make one page and one row
@@ -72,7 +83,20 @@ offered_only() {
     refused "cellprint: printer 'cellprint-pcl' has no paper 'A0'; it offers Letter, Legal" \
       --printer cellprint-pcl --paper A0 &&
     refused "cellprint: printer 'cellprint-pdf' does not print at 1000 dpi; it offers 150, 300, 600, 1200, 2400 dpi" \
-      --dpi 1000
+      --dpi 1000 &&
+    refused "cellprint: printer 'cellprint-pcl' has no paper 'iso_a6_105x148mm'; it offers Letter, Legal" \
+      --printer cellprint-pcl --paper iso_a6_105x148mm || return 1
+  # An unknown name lists every page size of the queue's PPD, by the names
+  # --paper takes, in the PPD's order.
+  local names
+  names=$(sed -n 's/^\*PageSize \([^/:]*\).*/\1/p' /usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd | paste -sd, - | sed 's/,/, /g')
+  refused "cellprint: printer 'cellprint-pdf' has no paper 'Bogus'; it offers $names" --printer cellprint-pdf --paper Bogus &&
+    check "nothing after the list ('$(head -n 1 "$work/said")')" \
+      [ "$(head -n 1 "$work/said")" = "cellprint: printer 'cellprint-pdf' has no paper 'Bogus'; it offers $names" ] || return 1
+  # A printer at an IPP address lists its PWG names; a PPD's name is none of them.
+  refused "cellprint: printer '$pcl_address' has no paper 'AnsiA'; it offers " --printer "$pcl_address" --paper AnsiA &&
+    check "the list names na_letter_8.5x11in and iso_a4_210x297mm" \
+      grep -q "offers .*na_letter_8.5x11in.*iso_a4_210x297mm\|offers .*iso_a4_210x297mm.*na_letter_8.5x11in" "$work/said"
 }
 
 # print_and_wait QUEUE ARGS...: prints on the queue; the PDF cups-pdf delivers
@@ -134,6 +158,23 @@ origin_lands_at() {  # origin_lands_at QUEUE X Y
   done
 }
 
+# A print with --paper comes out on the sheet it was laid out for: a name of
+# the PPD's (AnsiA), and sizes cups-pdf takes only as custom sizes, which the
+# job names so that the print server prints on them.
+sheet_is_the_paper() {
+  local paper size
+  rows_script "$work/sheet.txt" 1
+  while IFS='|' read -r paper size; do
+    print_and_wait cellprint-pdf -f "$work/sheet.txt" --paper "$paper" || return 1
+    expect "--paper $paper: page size" "$(pdfinfo "$delivered" 2>/dev/null | sed -n 's/^Page size: *\([0-9.]* x [0-9.]*\) pts.*/\1/p')" \
+      "$size" || return 1
+  done <<'TABLE'
+AnsiA|612 x 792
+iso_a6_105x148mm|297 x 419
+100x150mm|283 x 425
+TABLE
+}
+
 # A 150-pixel-wide bitmap is drawn one bitmap pixel per device pixel: 12.7 mm
 # at the printer's 300 dpi, half that at 600 dpi; read back at 300 dpi.
 bitmap_width_follows_the_printer() {  # bitmap_width_follows_the_printer EXPECTED-PIXELS OPTIONS...
@@ -160,6 +201,7 @@ done
 run_case offered_only
 run_case passes_agree ""
 run_case passes_agree "-o L"
+run_case sheet_is_the_paper
 run_case origin_lands_at cellprint-pdf 0 0
 run_case origin_lands_at cellprint-margins 75 50
 run_case bitmap_width_follows_the_printer 150
