@@ -1,13 +1,13 @@
 // The dialogs the window opens speak Russian with Qt's own translations,
 // while the reasons Qt gives inside cellprint's messages stay English.
+#include "app/qt_russian.h"
+
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QtTest>
-
-#include "app/qt_russian.h"
 
 using namespace cellprint;
 
