@@ -254,6 +254,23 @@ fails_then_the_queue_goes_on() {  # fails_then_the_queue_goes_on KIND MESSAGE [L
   expect "$kind: the queue" "$(lpstat -p "$pdf" | head -n 1 | grep -o 'is idle\|is printing\|disabled')" "is idle"
 }
 
+# The README's line for clearing stopped jobs cancels the job a failing script
+# left stopped and no other: a held job stays held, and prints once released.
+stopped_jobs_are_cleared_alone() {
+  filter_settings
+  printf 'BeginReport\nBeginCell\nWidth 12x\nEndCell\nEndReport\n' >"$work/failing.txt"
+  write_script "$work/held.txt"
+  local failed held
+  failed=$(submit -d "$pdf" "$work/failing.txt") || return 1
+  held=$(submit -d "$pdf" -H indefinite "$work/held.txt") || return 1
+  expect "the failing job" "$(wait_for_job "$failed" "$pdf")" processing-stopped || { clear_job "$failed"; clear_job "$held"; return 1; }
+  LC_ALL=C lpstat -l -o | awk '/^[^ \t]/ { job = $1 } /Alerts:.*(job-completed-with-errors|cups-filter-crashed)/ { print job }' | xargs -r cancel
+  expect "the failing job, cleared" "$(job_field "$failed" "$pdf" job-state)" canceled || { clear_job "$held"; return 1; }
+  expect "the held job" "$(job_field "$held" "$pdf" job-state)" pending-held || { clear_job "$held"; return 1; }
+  lp -i "$held" -H resume >/dev/null || return 1
+  expect "the held job, released" "$(wait_for_job "$held" "$pdf")" completed
+}
+
 # ---- many at once ----
 
 twenty_jobs_at_once() {
@@ -299,5 +316,6 @@ if ldd "$cellprint" | grep -q libasan; then
 else
   run_case fails_then_the_queue_goes_on memory "memory.txt: the job needs more than 100 MiB of memory, the most this print server allows (MaxMemory in $filter_conf)"
 fi
+run_case stopped_jobs_are_cleared_alone
 run_case twenty_jobs_at_once
 summary
