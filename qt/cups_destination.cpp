@@ -188,7 +188,7 @@ QList<NamedPaper> CupsDestination::namedPapers() const {
   return papers;
 }
 
-QList<PpdPaper> CupsDestination::askPpdPapers() const {
+PpdPageSizes CupsDestination::askPpdPageSizes() const {
   if (address_ || dest_ == nullptr) return {};
   http_t* http = connect();
   if (http == nullptr) return {};
@@ -206,9 +206,9 @@ QList<PpdPaper> CupsDestination::askPpdPapers() const {
   }
   httpClose(http);
   if (status != HTTP_STATUS_OK) return {};
-  QList<PpdPaper> papers = readPpdPapers(QString::fromLocal8Bit(file));
+  PpdPageSizes sizes = readPpdPageSizes(QString::fromLocal8Bit(file));
   ::unlink(file);
-  return papers;
+  return sizes;
 }
 
 http_t* CupsDestination::connect(std::optional<ServerExchange::TimePoint> notAfter) const {

@@ -70,7 +70,7 @@ class CupsDestination {
   // A copy of the queue's PPD file from the print server, read for its page
   // sizes; empty for a printer reached by its address, a queue without a
   // PPD, or a server that does not send it.
-  QList<PpdPaper> askPpdPapers() const;
+  PpdPageSizes askPpdPageSizes() const;
 
   // A new connection to whoever takes this destination's jobs (the print
   // server, or the printer itself), made within the limit (or by notAfter)

@@ -52,9 +52,14 @@ void CupsQueuePrinter::settle() {
 
 QPageSize CupsQueuePrinter::paper() const { return printer_.pageLayout().pageSize(); }
 
-// The queue's margins for the paper, else those Qt read for it.
+// The queue's margins for the paper; for a custom size it does not list,
+// those its PPD gives every custom size; else those Qt read for it.
 SheetMargins CupsQueuePrinter::paperMargins() const {
-  return destination_->margins(paper()).value_or(qtMinimumMargins());
+  if (const auto listed = destination_->margins(paper())) return *listed;
+  if (customPaper_ && customPaper_->isEquivalentTo(paper())) {
+    if (const auto& custom = ppdPageSizes().custom) return custom->margins;
+  }
+  return qtMinimumMargins();
 }
 
 // Those Qt read from the queue's PPD.
@@ -94,26 +99,32 @@ bool CupsQueuePrinter::loadCustomPaper(const QPageSize& paper) {
       points.height() > largest.height()) {
     return false;
   }
-  return printer_.setPageSize(paper);
+  if (!printer_.setPageSize(paper)) return false;
+  customPaper_ = CupsQueuePrinter::paper();
+  return true;
 }
 
 void CupsQueuePrinter::readPaperNamesFrom(const QString& ppdFile) {
   ppdFile_ = ppdFile;
   ppdFileQueue_ = printer_.printerName();
-  namesOfQueue_.clear();
+  sizesOfQueue_.clear();
+}
+
+const PpdPageSizes& CupsQueuePrinter::ppdPageSizes() const {
+  if (sizesOfQueue_ != printer_.printerName()) {
+    sizesOfQueue_ = printer_.printerName();
+    const bool fileAtHand = !ppdFile_.isEmpty() && ppdFileQueue_ == sizesOfQueue_;
+    ppdSizes_ = fileAtHand     ? readPpdPageSizes(ppdFile_)
+                : destination_ ? destination_->askPpdPageSizes()
+                               : PpdPageSizes();
+  }
+  return ppdSizes_;
 }
 
 QList<NamedPaper> CupsQueuePrinter::ownPaperNames() const {
-  if (namesOfQueue_ != printer_.printerName()) {
-    namesOfQueue_ = printer_.printerName();
-    const bool fileAtHand = !ppdFile_.isEmpty() && ppdFileQueue_ == namesOfQueue_;
-    const QList<PpdPaper> papers = fileAtHand     ? readPpdPapers(ppdFile_)
-                                   : destination_ ? destination_->askPpdPapers()
-                                                  : QList<PpdPaper>();
-    ppdNames_.clear();
-    for (const PpdPaper& paper : papers) ppdNames_ << NamedPaper{paper.name, paper.paper};
-  }
-  return ppdNames_;
+  QList<NamedPaper> names;
+  for (const PpdPaper& paper : ppdPageSizes().papers) names << NamedPaper{paper.name, paper.paper};
+  return names;
 }
 
 // The printer prints at the resolution the pages are laid out for.

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "qt/cups_printer.h"
+#include "qt/ppd_papers.h"
 
 class QPrinterInfo;
 
@@ -63,9 +64,12 @@ class CupsQueuePrinter : public CupsPrinter {
   QPrinter printer_;
   QString ppdFile_;
   QString ppdFileQueue_;  // the queue that file describes
-  // Per queue: the print dialog may turn the printer to another.
-  mutable QString namesOfQueue_;
-  mutable QList<NamedPaper> ppdNames_;
+  // The page sizes of the queue's PPD, read once when first needed, per
+  // queue: the print dialog may turn the printer to another.
+  const PpdPageSizes& ppdPageSizes() const;
+  mutable QString sizesOfQueue_;
+  mutable PpdPageSizes ppdSizes_;
+  std::optional<QPageSize> customPaper_;  // the custom size of the PPD loaded last
 };
 
 }  // namespace cellprint

@@ -54,12 +54,12 @@ std::optional<PpdCustomSizes> ppdCustomSizes(ppd_file_s* ppd) {
       SheetMargins{hundredthsOfMm(m[0]), hundredthsOfMm(m[3]), hundredthsOfMm(m[2]), hundredthsOfMm(m[1])}};
 }
 
-QList<PpdPaper> readPpdPapers(const QString& path) {
+PpdPageSizes readPpdPageSizes(const QString& path) {
   ppd_file_t* ppd = ppdOpenFile(path.toLocal8Bit().constData());
   if (!ppd) return {};
-  QList<PpdPaper> papers = ppdPapers(ppd);
+  PpdPageSizes sizes{ppdPapers(ppd), ppdCustomSizes(ppd)};
   ppdClose(ppd);
-  return papers;
+  return sizes;
 }
 
 }  // namespace cellprint

@@ -36,7 +36,13 @@ QList<PpdPaper> ppdPapers(ppd_file_s* ppd);
 // The custom page sizes the open PPD file allows; none when it allows none.
 std::optional<PpdCustomSizes> ppdCustomSizes(ppd_file_s* ppd);
 
-// The page sizes of the PPD file at the path; empty when it cannot be read.
-QList<PpdPaper> readPpdPapers(const QString& path);
+// The page sizes and the custom sizes of a PPD file.
+struct PpdPageSizes {
+  QList<PpdPaper> papers;
+  std::optional<PpdCustomSizes> custom;
+};
+
+// Those of the PPD file at the path; none when it cannot be read.
+PpdPageSizes readPpdPageSizes(const QString& path);
 
 }  // namespace cellprint
