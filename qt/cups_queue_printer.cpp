@@ -52,14 +52,15 @@ void CupsQueuePrinter::settle() {
 
 QPageSize CupsQueuePrinter::paper() const { return printer_.pageLayout().pageSize(); }
 
-// The queue's margins for the paper; for a custom size it does not list,
-// those its PPD gives every custom size; else those Qt read for it.
+// A custom size of the queue's PPD has the margins the PPD gives every
+// custom size (the print server of Debian 13 lists such a size in its media
+// database with margins of its own guess); any other paper the queue's
+// margins for it, else those Qt read for it.
 SheetMargins CupsQueuePrinter::paperMargins() const {
-  if (const auto listed = destination_->margins(paper())) return *listed;
   if (customPaper_ && customPaper_->isEquivalentTo(paper())) {
     if (const auto& custom = ppdPageSizes().custom) return custom->margins;
   }
-  return qtMinimumMargins();
+  return destination_->margins(paper()).value_or(qtMinimumMargins());
 }
 
 // Those Qt read from the queue's PPD.
