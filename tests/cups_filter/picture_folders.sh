@@ -152,8 +152,19 @@ unusable_folders_are_named() {
   printf 'PictureFolder %s\nPictureFolder %s\n# a comment\nPictureFolder %s\nPictureFolder %s\n' \
     "$open/missing" "$open/locked" "$open/plain-file" "$open/readable" >"$open/filter.conf"
   chmod 644 "$open/filter.conf" "$open/readable/red.bmp"
-  # A copy the other user can run wherever the build lies.
+  # A copy the other user can run wherever the build lies, and the leak
+  # checker's suppressions of a sanitizer build where that user reads them.
   install -m 755 "$cellprint" "$open/cellprint"
+  local lsan="" option
+  local -a options
+  IFS=: read -ra options <<<"${LSAN_OPTIONS:-}"
+  for option in "${options[@]}"; do
+    if [[ "$option" == suppressions=* ]]; then
+      install -m 644 "${option#suppressions=}" "$open/lsan.supp"
+      option=suppressions=$open/lsan.supp
+    fi
+    lsan+=${lsan:+:}$option
+  done
   local warnings
   warnings="WARNING: $open/filter.conf:1: PictureFolder $open/missing does not exist
 WARNING: $open/filter.conf:2: PictureFolder $open/locked cannot be read by the user the filter runs as ($user): Permission denied
@@ -162,7 +173,7 @@ WARNING: $open/filter.conf:4: PictureFolder $open/plain-file is not a folder"
   for name in red.bmp missing.bmp; do
     printf 'BeginReport\nBeginCell\nWidth 40\nHeight 40\nImageStretch %s\nEndCell\nEndReport\n' "$name" >"$open/script.txt"
     chmod 644 "$open/script.txt"
-    CELLPRINT_FILTER_CONF=$open/filter.conf TMPDIR=$open/tmp timeout 60 "${as[@]}" "$open/cellprint" --cups-filter 7 \
+    CELLPRINT_FILTER_CONF=$open/filter.conf TMPDIR=$open/tmp LSAN_OPTIONS=$lsan timeout 60 "${as[@]}" "$open/cellprint" --cups-filter 7 \
       someone report.txt 1 "" "$open/script.txt" >"$open/out.pdf" 2>"$open/err"
     expect "$name: status" "$?" 0 || return 1
     expected=$warnings
