@@ -20,9 +20,8 @@ bool isReasonContext(const char* context) {
 
 }  // namespace
 
-bool QtRussianTexts::load(const QString& folder) {
-  const QString from = folder.isEmpty() ? QLibraryInfo::path(QLibraryInfo::TranslationsPath) : folder;
-  return qt_.load(QStringLiteral("qt_ru"), from);
+bool QtRussianTexts::load() {
+  return qt_.load(QStringLiteral("qt_ru"), QLibraryInfo::path(QLibraryInfo::TranslationsPath));
 }
 
 QString QtRussianTexts::translate(const char* context, const char* sourceText, const char* disambiguation,

@@ -11,9 +11,9 @@ namespace cellprint {
 // they end up in cellprint's messages, whose words are English throughout.
 class QtRussianTexts final : public QTranslator {
  public:
-  // Loads the translations from Qt's translations folder, or from `folder`
-  // when one is given; false when they are not installed.
-  bool load(const QString& folder = QString());
+  // Loads the translations from Qt's translations folder; false when they
+  // are not installed.
+  bool load();
 
   QString translate(const char* context, const char* sourceText, const char* disambiguation = nullptr,
                     int n = -1) const override;

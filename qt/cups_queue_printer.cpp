@@ -91,16 +91,8 @@ bool CupsQueuePrinter::loadPaper(const QPageSize& offered) { return printer_.set
 
 // Within the range of custom sizes the queue's PPD allows.
 bool CupsQueuePrinter::loadCustomPaper(const QPageSize& paper) {
-  const QPrinterInfo info(printer_);
-  if (!info.supportsCustomPageSizes()) return false;
-  const QSizeF points = paper.size(QPageSize::Point);
-  const QSizeF smallest = info.minimumPhysicalPageSize().size(QPageSize::Point);
-  const QSizeF largest = info.maximumPhysicalPageSize().size(QPageSize::Point);
-  if (points.width() < smallest.width() || points.height() < smallest.height() || points.width() > largest.width() ||
-      points.height() > largest.height()) {
-    return false;
-  }
-  if (!printer_.setPageSize(paper)) return false;
+  const auto& custom = ppdPageSizes().custom;
+  if (!custom || !custom->takes(paper) || !printer_.setPageSize(paper)) return false;
   customPaper_ = CupsQueuePrinter::paper();
   return true;
 }
@@ -122,11 +114,7 @@ const PpdPageSizes& CupsQueuePrinter::ppdPageSizes() const {
   return ppdSizes_;
 }
 
-QList<NamedPaper> CupsQueuePrinter::ownPaperNames() const {
-  QList<NamedPaper> names;
-  for (const PpdPaper& paper : ppdPageSizes().papers) names << NamedPaper{paper.name, paper.paper};
-  return names;
-}
+QList<NamedPaper> CupsQueuePrinter::ownPaperNames() const { return namedPapers(ppdPageSizes().papers); }
 
 // The printer prints at the resolution the pages are laid out for.
 void CupsQueuePrinter::resolutionChosen(int dpi) {

@@ -24,6 +24,12 @@ QPageSize pageSizeOf(const ppd_size_t& size) {
 
 }  // namespace
 
+QList<NamedPaper> namedPapers(const QList<PpdPaper>& papers) {
+  QList<NamedPaper> named;
+  for (const PpdPaper& paper : papers) named << NamedPaper{paper.name, paper.paper};
+  return named;
+}
+
 QList<PpdPaper> ppdPapers(ppd_file_s* ppd) {
   QList<PpdPaper> papers;
   for (int i = 0; i < ppd->num_sizes; ++i) {

@@ -6,6 +6,7 @@
 #include <QString>
 #include <optional>
 
+#include "qt/paper_names.h"
 #include "qt/printable_area.h"
 
 struct ppd_file_s;
@@ -29,6 +30,9 @@ struct PpdCustomSizes {
 
   bool takes(const QPageSize& paper) const;
 };
+
+// The papers under the PPD's names, in the same order.
+QList<NamedPaper> namedPapers(const QList<PpdPaper>& papers);
 
 // The page sizes of an open PPD file, in the file's order.
 QList<PpdPaper> ppdPapers(ppd_file_s* ppd);

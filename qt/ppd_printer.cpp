@@ -72,11 +72,7 @@ bool PpdPrinter::loadPaper(const QPageSize& offered) {
   return false;
 }
 
-QList<NamedPaper> PpdPrinter::ownPaperNames() const {
-  QList<NamedPaper> named;
-  for (const PpdPaper& paper : papers_) named << NamedPaper{paper.name, paper.paper};
-  return named;
-}
+QList<NamedPaper> PpdPrinter::ownPaperNames() const { return namedPapers(papers_); }
 
 // The page size of that name itself, with its own ImageableArea.
 bool PpdPrinter::loadOwnPaper(const NamedPaper& named) {
