@@ -82,9 +82,9 @@ QString paperName(Reading& r, const QString& value) {
 
 QString encodingName(Reading& r, const QString& value) {
   const QByteArray name = value.toLatin1();
-  if (!isUsableScriptEncoding(name)) return QStringLiteral("unknown or unusable encoding '%1'").arg(value);
-  r.line.job.script.encoding = name;
-  return {};
+  const QString trouble = scriptEncodingTrouble(name);
+  if (trouble.isEmpty()) r.line.job.script.encoding = name;
+  return trouble;
 }
 
 QString pageNumber(Reading& r, const QString& value) {
@@ -300,7 +300,7 @@ QString helpText() {
 }
 
 ExitStatus refuseCommandLine(const QString& error) {
-  writeLine(stderr, QStringLiteral("cellprint: %1").arg(error));
+  writeLine(stderr, stderrText(error, {}));
   writeLine(stderr, usageLine());
   return ExitStatus::BadCommandLine;
 }

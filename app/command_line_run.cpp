@@ -8,9 +8,10 @@
 #include "app/command_line.h"
 #include "app/cups_filter_run.h"
 #include "app/headless_start_up.h"
-#include "app/offscreen_platform.h"
 #include "app/preview_png_run.h"
+#include "app/print_messages.h"
 #include "app/printer_choice.h"
+#include "app/run_start.h"
 #include "app/stop_signals.h"
 #include "app/window_run.h"
 #include "qt/disk_files.h"
@@ -33,7 +34,7 @@ ExitStatus refuse(const Job& job, const QString& error) {
 // a failure to print.
 ExitStatus refusePrinter(const Job& job, const PrinterRefusal& refusal) {
   if (refusal.status == ExitStatus::BadCommandLine) return refuse(job, refusal.message);
-  writeLine(stderr, QStringLiteral("cellprint: %1").arg(refusal.message));
+  writeLine(stderr, stderrText(refusal.message, {}));
   if (job.json) writeJsonFailure(job, refusal.message);
   return refusal.status;
 }
@@ -50,19 +51,19 @@ ExitStatus runWithoutWindows(int& argc, char** argv, const CommandLine& line) {
   // A count into files needs nothing of Qt's platform, and a preview into
   // files starts it while it walks to its page; everything else needs it first.
   std::unique_ptr<QGuiApplication> application;
-  const auto startPlatform = [&] {
-    if (!application) application = startOffscreenApplication(argc, argv);
+  const auto startQt = [&] {
+    if (!application) application = startPlatform(argc, argv, Platform::Offscreen);
   };
   const bool platformLater = job.kind == JobKind::Count || job.kind == JobKind::PreviewPng;
-  if (!platformLater || !job.printer.toFiles()) startPlatform();
+  if (!platformLater || !job.printer.toFiles()) startQt();
   // A print is stopped by SIGTERM, SIGINT and SIGHUP from here on, also while
   // its printer is asked for, and so is a run with --json, which still owes
   // its caller the object; the other runs end at once on them.
-  if (job.kind == JobKind::Print || job.json) catchStopSignals();
+  prepareRun(job, /*catchStops=*/job.kind == JobKind::Print || job.json);
   auto chosen = choosePrinter(job);
   if (stopRequested()) {
     if (job.kind == JobKind::Check || job.kind == JobKind::Count) return stoppedBeforeTheEnd(job);
-    writeLine(stderr, stoppedMessage(job.script.path, stopSignal()));
+    writeLine(stderr, stoppedText(job.script.path, stopSignal()));
     return stoppedBy(stopSignal());
   }
   if (const auto* refusal = std::get_if<PrinterRefusal>(&chosen)) return refusePrinter(job, *refusal);
@@ -71,18 +72,15 @@ ExitStatus runWithoutWindows(int& argc, char** argv, const CommandLine& line) {
   QtBitmapLoader bitmaps;
   StderrMessages messages;
   const PassEnvironment environment{files, bitmaps, messages};
-  // A print reads -o with the landscape box as start-up does; the count and
-  // the preview take the orientation the options leave.
-  if (job.kind != JobKind::Print && job.orientation) choice.printer().setOrientation(*job.orientation);
-  if (job.verbose && job.kind != JobKind::Print) writeLine(stderr, QStringLiteral("cellprint: ") + choice.describe());
+  if (job.verbose && job.kind != JobKind::Print) writeLine(stderr, stderrText(choice.describe(), {}));
   // A count or check with no printer to lay pages out for still counts, for
   // the page the PDF beside the script would have, and says so.
   if ((job.kind == JobKind::Count || job.kind == JobKind::Check) && choice.fallback()) {
-    writeLine(stderr, QStringLiteral("cellprint: ") + choice.fallbackNote());
+    writeLine(stderr, stderrText(choice.fallbackNote(), {}));
   }
   switch (job.kind) {
     case JobKind::Count: return runCount(job, choice.printer(), environment);
-    case JobKind::PreviewPng: return runPreviewPng(job, choice.printer(), environment, startPlatform);
+    case JobKind::PreviewPng: return runPreviewPng(job, choice.printer(), environment, startQt);
     case JobKind::Check: return runCheck(job, choice.printer(), environment);
     case JobKind::Print: break;
   }

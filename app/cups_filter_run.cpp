@@ -1,11 +1,8 @@
 #include "app/cups_filter_run.h"
 
-#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
-#include <QFile>
-#include <QGuiApplication>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -16,111 +13,24 @@
 
 #include "app/filter_files.h"
 #include "app/filter_settings.h"
+#include "app/job_log.h"
+#include "app/job_log_front.h"
 #include "app/memory_limit.h"
-#include "app/offscreen_platform.h"
 #include "app/output_limit.h"
 #include "app/picture_folder_trouble.h"
+#include "app/print_run.h"
 #include "app/printer_choice.h"
+#include "app/run_start.h"
+#include "app/unnamed_files.h"
 #include "engine/script_decoder.h"
-#include "passes/print_all_pass.h"
 #include "qt/cups_filter_options.h"
-#include "qt/cups_queue_printer.h"
 #include "qt/disk_files.h"
-#include "qt/ppd_printer.h"
+#include "qt/qt_canvas.h"
+#include "qt/stderr_messages.h"
 #include "surface/native_path.h"
-#include "surface/report_error.h"
 
 namespace cellprint {
 namespace {
-
-// CUPS keeps a message of up to this many bytes; longer lines are cut.
-constexpr qsizetype kMaxLogLine = 1900;
-
-// One line of the job's log: "ERROR: text", "WARNING: text", "INFO: text"
-// or "DEBUG: text". The text is one line whatever the script put in it.
-void logLine(const char* level, const QString& text) {
-  QString line = readablePath(text);
-  for (QChar& c : line) {
-    if (c.unicode() < 0x20 || c.unicode() == 0x7f) c = QLatin1Char(' ');
-  }
-  QByteArray bytes = line.toUtf8();
-  if (bytes.size() > kMaxLogLine) bytes = bytes.left(kMaxLogLine) + "...";
-  std::fprintf(stderr, "%s: %s\n", level, bytes.constData());
-  std::fflush(stderr);
-}
-
-// The script's messages during the print go to the job's log as warnings;
-// a picture that was not let in says why.
-class JobLogMessages final : public MessageSink {
- public:
-  explicit JobLogMessages(const FilterFiles& files) : files_(files) {}
-  void showMessage(const QString& text, const Place& place) override {
-    QString line = placedText(text, place);
-    for (const QString& name : files_.refusalNames()) {
-      if (text.endsWith(name)) {
-        line += QStringLiteral(": ") + files_.refusal(name);
-        break;
-      }
-    }
-    logLine("WARNING", line);
-  }
-
- private:
-  const FilterFiles& files_;
-};
-
-// Ends the print once it begins a page past the server's limit, or once
-// the PDF has grown past its own.
-class JobLimits final : public PrintProgress {
- public:
-  JobLimits(int maxPages, const BoundedOutput& output) : maxPages_(maxPages), output_(output) {}
-  bool pageBegun(int page) override {
-    pagesPassed_ = page > maxPages_;
-    return !pagesPassed_ && !output_.passed();
-  }
-  bool pagesPassed() const { return pagesPassed_; }
-
- private:
-  int maxPages_;
-  const BoundedOutput& output_;
-  bool pagesPassed_ = false;
-};
-
-// A file of the job's own that has no name, so that nothing of it is left
-// behind however the filter ends. -1 with errno set when none can be made.
-int anonymousFile() {
-  const QByteArray folder = qEnvironmentVariableIsEmpty("TMPDIR") ? QByteArray("/tmp") : qgetenv("TMPDIR");
-  int fd = ::open(folder.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-  if (fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != ENOENT)) return fd;
-  QByteArray name = folder + "/cellprint-filter-XXXXXX";
-  fd = ::mkostemp(name.data(), O_CLOEXEC);
-  if (fd >= 0) ::unlink(name.constData());
-  return fd;
-}
-
-bool writeAll(int fd, const char* data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t written = ::write(fd, data, size);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return false;
-    data += written;
-    size -= static_cast<std::size_t>(written);
-  }
-  return true;
-}
-
-// Copies from one descriptor to the other, from where `from` stands; false
-// with errno set when either side fails.
-bool copyAll(int from, int to) {
-  char buffer[64 * 1024];
-  for (;;) {
-    const ssize_t got = ::read(from, buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return false;
-    if (got == 0) return true;
-    if (!writeAll(to, buffer, static_cast<std::size_t>(got))) return false;
-  }
-}
 
 // The job's time limit: when it passes, the filter writes why and ends at
 // once, wherever the print stands. Only what a signal handler may do.
@@ -152,13 +62,6 @@ void armTimeLimit(const QString& message, int seconds) {
   ::alarm(static_cast<unsigned>(seconds));
 }
 
-QString outputLimitMessage(const QString& name, int megabytes, const QString& settingsPath) {
-  return QStringLiteral("%1: the PDF grew past %2 MB, the most this print server allows (MaxOutputMegabytes in %3)")
-      .arg(name)
-      .arg(megabytes)
-      .arg(settingsPath);
-}
-
 // The name the script goes by in messages and as the PDF's title: the job's
 // title, which lp makes the file's name.
 QString scriptName(const QString& title) {
@@ -171,45 +74,24 @@ ExitStatus failJob(const QString& message) {
   return ExitStatus::ReportFailed;
 }
 
-// The queue's page, with what the job's options ask of it. A paper or
-// resolution the queue does not offer is noted and the queue's own is kept,
-// as a printer keeps the paper it has loaded.
-void applyJobOptions(CupsPrinter& printer, const CupsFilterOptions& options) {
-  if (!options.paperAsked.isEmpty()) {
-    switch (printer.selectPaperNamed(options.paperAsked)) {
-      case CupsPrinter::PaperPick::Loaded: break;
-      case CupsPrinter::PaperPick::Unknown:
-        logLine("WARNING", QStringLiteral("media '%1' names no paper size; the queue's paper %2 is used")
-                               .arg(options.paperAsked, printer.paperName()));
-        break;
-      case CupsPrinter::PaperPick::NotOffered:
-        logLine("WARNING", QStringLiteral("the queue offers no paper '%1'; its paper %2 is used")
-                               .arg(options.paperAsked, printer.paperName()));
-        break;
-    }
-  }
-  if (!options.dpiAsked.isEmpty() && !(options.dpi && printer.selectResolution(*options.dpi))) {
-    logLine("WARNING", QStringLiteral("the queue offers no resolution '%1'; its own %2 dpi is used")
-                           .arg(options.dpiAsked)
-                           .arg(printer.pixelsPerInchY()));
-  }
-  printer.setOrientation(options.landscape ? Orientation::Landscape : Orientation::Portrait);
-}
-
-// The queue's page as the print server describes the queue, as a print with
-// --printer QUEUE on the server has it; else as the queue's PPD file, which
-// CUPS names in $PPD, describes it (cupsfilter runs filters without a server).
-std::unique_ptr<CupsPrinter> queuePrinter(const QString& queue) {
-  const QString ppd = qEnvironmentVariable("PPD");
-  if (!queue.isEmpty()) {
-    if (auto described = CupsQueuePrinter::named(queue)) {
-      // The job's PageSize is a name of this PPD's.
-      if (!ppd.isEmpty()) described->readPaperNamesFrom(ppd);
-      return described;
-    }
-  }
-  if (ppd.isEmpty()) return nullptr;
-  return PpdPrinter::open(ppd, queue.isEmpty() ? QStringLiteral("PPD %1").arg(ppd) : queue);
+// The job as the command line would ask for it: the script in the code page
+// its options name, printed at once on the job's queue with the paper,
+// resolution and orientation they ask for, which the queue may not have.
+Job filterJob(const QString& name, const CupsFilterOptions& options) {
+  Job job;
+  job.script = ScriptSource{name, options.encoding.isEmpty() ? QByteArray(kDefaultScriptEncoding) : options.encoding};
+  job.printNow = true;
+  job.verbose = true;  // the job's log tells what the pages are laid out for, at DEBUG level
+  job.orientation = options.landscape ? Orientation::Landscape : Orientation::Portrait;
+  PrinterRequest& printer = job.printer;
+  printer.kind = PrinterRequest::Kind::JobQueue;
+  printer.target = qEnvironmentVariable("PRINTER");
+  printer.ppdFile = qEnvironmentVariable("PPD");
+  if (!options.paperAsked.isEmpty()) printer.paperName = options.paperAsked;
+  printer.dpi = options.dpi;
+  printer.dpiWords = options.dpiAsked;
+  printer.misfit = PrinterRequest::Misfit::KeepPrinters;
+  return job;
 }
 
 // The job's memory cap, from the settings; a message when the job cannot go on.
@@ -223,7 +105,7 @@ std::optional<QString> capMemory(const QString& name, int mebibytes, const QStri
   switch (capJobMemory(static_cast<std::uint64_t>(mebibytes), message)) {
     case MemoryCap::Set: return std::nullopt;
     case MemoryCap::NotEnforced:
-      logLine("DEBUG", QStringLiteral("cellprint: MaxMemory is not enforced in a sanitizer build"));
+      logLine("DEBUG", stderrText(QStringLiteral("MaxMemory is not enforced in a sanitizer build"), {}));
       return std::nullopt;
     case MemoryCap::AlreadyPast: return message;
     case MemoryCap::Failed: break;
@@ -255,11 +137,9 @@ ExitStatus runCupsFilterJob(int& argc, char** argv, const QStringList& arguments
   armTimeLimit(timeLimitMessage(name, settings.settings.maxSeconds, settingsPath), settings.settings.maxSeconds);
   if (const auto refusal = capMemory(name, settings.settings.maxMemory, settingsPath)) return failJob(*refusal);
 
-  const CupsFilterOptions options = readCupsFilterOptions(nativePath(arguments[4]));
-  ScriptSource script{name, options.encoding.isEmpty() ? QByteArray(kDefaultScriptEncoding) : options.encoding};
-  if (!isUsableScriptEncoding(script.encoding)) {
-    return failJob(QStringLiteral("%1: unknown or unusable encoding '%2' (cellprint-encoding)")
-                       .arg(name, QString::fromUtf8(options.encoding)));
+  const Job job = filterJob(name, readCupsFilterOptions(nativePath(arguments[4])));
+  if (const QString trouble = scriptEncodingTrouble(job.script.encoding); !trouble.isEmpty()) {
+    return failJob(QStringLiteral("%1: %2 (cellprint-encoding)").arg(name, trouble));
   }
 
   // The script: the file CUPS names, else standard input kept in a file of the job's own.
@@ -275,16 +155,14 @@ ExitStatus runCupsFilterJob(int& argc, char** argv, const QStringList& arguments
     scriptFile = QStringLiteral("/proc/self/fd/%1").arg(kept);
   }
 
-  std::unique_ptr<QGuiApplication> application = startOffscreenApplication(argc, argv);
-  const QString queue = qEnvironmentVariable("PRINTER");
-  std::unique_ptr<CupsPrinter> printer = queuePrinter(queue);
-  if (!printer) {
-    return failJob(QStringLiteral("%1: neither the print server nor a PPD file describes the queue '%2', so the "
-                                  "report cannot be laid out for its page")
-                       .arg(name, queue));
+  const auto platform = startPlatform(argc, argv, Platform::Offscreen);
+  // CUPS ends a cancelled job's filters with SIGTERM: they end at once.
+  prepareRun(job, /*catchStops=*/false);
+  auto chosen = choosePrinter(job);
+  if (const auto* refusal = std::get_if<PrinterRefusal>(&chosen)) {
+    return failJob(QStringLiteral("%1: %2").arg(name, refusal->message));
   }
-  applyJobOptions(*printer, options);
-  printer->setJobTitle(name);
+  PrinterChoice& choice = std::get<PrinterChoice>(chosen);
 
   const int pdf = anonymousFile();
   BoundedOutput output(pdf, static_cast<std::uint64_t>(settings.settings.maxOutputMegabytes) * 1000 * 1000);
@@ -292,7 +170,7 @@ ExitStatus runCupsFilterJob(int& argc, char** argv, const QStringList& arguments
     return failJob(QStringLiteral("%1: no file for the PDF can be made in %2: %3")
                        .arg(name, qEnvironmentVariable("TMPDIR", QStringLiteral("/tmp")), systemReason(errno)));
   }
-  printer->writeJobsTo(&output);
+  choice.cupsPrinter()->writeJobsTo(&output);
 
   DiskFiles disk;
   FilterFiles files(disk, scriptFile, settings.settings.pictureFolders, pictureLookup());
@@ -301,42 +179,11 @@ ExitStatus runCupsFilterJob(int& argc, char** argv, const QStringList& arguments
   for (const QString& warning : folderTroubles.warnings) logLine("WARNING", warning);
   files.setFolderNote(folderTroubles.note);
   JobLogMessages messages(files);
-  JobLimits limits(settings.settings.maxPages, output);
-  CupsPrinter& pages = *printer;
-  const QString printerName = printer->name();
-  PrinterChoice choice(std::move(printer));
-  logLine("DEBUG", QStringLiteral("cellprint: ") + choice.describe());
-  PrintResult result;
-  try {
-    result = printAll(script, pages, PassEnvironment{files, files, messages}, &limits);
-  } catch (const ReportError& error) {
-    if (output.passed()) return failJob(outputLimitMessage(name, settings.settings.maxOutputMegabytes, settingsPath));
-    if (!limits.pagesPassed()) {
-      return failJob(error.place().empty() ? QStringLiteral("%1: %2").arg(name, error.message()) : error.describe());
-    }
-    // The print was cancelled at the page past the limit.
-    return failJob(QStringLiteral("%1: the report has more than %2 pages, the most this print server allows "
-                                  "(MaxPages in %3)")
-                       .arg(name)
-                       .arg(settings.settings.maxPages)
-                       .arg(settingsPath));
-  }
-  if (!result.jobBegun) {
-    return failJob(QStringLiteral("%1: %2").arg(
-        name, result.reportFound ? QStringLiteral("nothing to print") : QString::fromUtf8(kNoReportMessage)));
-  }
-  output.close();
-  if (output.passed()) return failJob(outputLimitMessage(name, settings.settings.maxOutputMegabytes, settingsPath));
-  if (output.writeError() != 0) {
-    return failJob(
-        QStringLiteral("%1: the PDF cannot be written in %2: %3")
-            .arg(name, qEnvironmentVariable("TMPDIR", QStringLiteral("/tmp")), systemReason(output.writeError())));
-  }
-  if (::lseek(pdf, 0, SEEK_SET) != 0 || !copyAll(pdf, STDOUT_FILENO)) {
-    return failJob(QStringLiteral("%1: the PDF cannot be handed on: %2").arg(name, systemReason(errno)));
-  }
-  logLine("INFO", QStringLiteral("%1: %2 pages laid out for %3").arg(name).arg(result.pages).arg(printerName));
-  return ExitStatus::Done;
+  JobLogFront front(name, JobCaps{settings.settings.maxPages, settings.settings.maxOutputMegabytes, settingsPath},
+                    output, pdf);
+  front.setPrinterName(choice.cupsPrinter()->name());
+  ScratchCanvas scratch;
+  return runPrint(job, choice, scratch, PassEnvironment{files, files, messages}, front).status;
 }
 
 }  // namespace

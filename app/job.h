@@ -15,13 +15,25 @@ struct PrinterRequest {
     Queue,          // the CUPS destination named in target
     PdfFile,        // one PDF at target
     PngFiles,       // one PNG a page; target holds %d for the page number
+    JobQueue,       // the print server's queue named in target, that this filter prints a job for
+  };
+  // What becomes of a paper or resolution the printer does not offer.
+  enum class Misfit {
+    Refuse,        // a caller's command line: refused, so the caller can mend it
+    KeepPrinters,  // a print job's options: noted, and the printer keeps its own, as CUPS does
   };
   Kind kind = Kind::SystemDefault;
   QString target;
-  // Paper and resolution of the files (--pdf, --png and the PDF beside the
-  // script); none gives the files' own A4 at 600 dpi.
+  // JobQueue: the queue's PPD file, which CUPS names in $PPD; it describes the
+  // queue when no print server does, and its page size names are the job's.
+  QString ppdFile;
+  // Paper and resolution: one the printer offers, or of the files (--pdf,
+  // --png and the PDF beside the script); none gives the printer's own, or
+  // the files' A4 at 600 dpi.
   std::optional<QString> paperName;
   std::optional<int> dpi;
+  QString dpiWords;  // the resolution as a print job's options wrote it ("600x300dpi"), for messages
+  Misfit misfit = Misfit::Refuse;
 
   bool toFiles() const { return kind == Kind::PdfFile || kind == Kind::PngFiles; }
 };

@@ -17,7 +17,9 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-#include "app/print_report.h"
+#include "app/print_messages.h"
+#include "app/print_run.h"
+#include "app/window_front.h"
 #include "engine/str_to_int.h"
 #include "passes/preview_pass.h"
 #include "qt/qt_page_image.h"
@@ -51,26 +53,6 @@ std::optional<QString> droppedFile(const QMimeData* data) {
   const QList<QUrl> urls = data->urls();
   if (urls.size() != 1 || !urls.first().isLocalFile()) return std::nullopt;
   return urls.first().toLocalFile();
-}
-
-// While there are printers but none is the default: the status bar's line,
-// short enough for the window's width, and the message a print gives.
-QString noDefaultPrinterStatus(const QStringList& printers) {
-  return QStringLiteral("Нет принтера по умолчанию; выберите: %1").arg(printers.join(QStringLiteral(", ")));
-}
-
-QString noDefaultPrinterMessage(const QStringList& printers) {
-  return QStringLiteral("Нет принтера по умолчанию; принтеры: %1. Выберите принтер кнопкой «Выбор принтера»")
-      .arg(printers.join(QStringLiteral(", ")));
-}
-
-// The status bar's line after a print that ended well.
-QString printOutcome(const Job& job, const PrintResult& result) {
-  if (result.jobBegun) return QStringLiteral("Отправлено страниц: %1").arg(result.pages);
-  if (!job.script.chosen()) return QStringLiteral("Не задан файл");
-  if (!result.reportFound) return QStringLiteral("Ничего не отправлено: в файле нет BeginReport");
-  if (job.page) return QStringLiteral("Ничего не отправлено: в отчёте нет страницы %1").arg(*job.page);
-  return QStringLiteral("Ничего не отправлено: в отчёте нет страниц");
 }
 
 }  // namespace
@@ -109,7 +91,7 @@ MainWindow::MainWindow(PrinterChoice& choice, DesktopDialogs& dialogs)
   buildWidgets();
   jobWatch_ = new JobStatusWatch([this](const QString& text) { statusBar_->showMessage(text); }, this);
   startUpBox_ = std::make_unique<StartUpLandscapeBox>(*this);
-  if (choice_.noDefault()) statusBar_->showMessage(noDefaultPrinterStatus(choice_.printersWithoutDefault()));
+  if (choice_.noDefault()) statusBar_->showMessage(windowNoDefaultPrinterStatus(choice_.printersWithoutDefault()));
   watchForStop();
   move(110, 154);
 }
@@ -397,48 +379,29 @@ bool MainWindow::pickPrinterAmong(const QStringList& printers) {
   return true;
 }
 
-bool MainWindow::refusePrintWithoutPrinter() {
-  if (!choice_.noDefault()) return false;
-  statusBar_->showMessage(noDefaultPrinterStatus(choice_.printersWithoutDefault()));
-  dialogs_.showMessage(this, noDefaultPrinterMessage(choice_.printersWithoutDefault()));
-  return true;
-}
-
 void MainWindow::showAbout() {
   commands_.run([this] { dialogs_.showMessage(this, aboutText()); });
 }
 
-PrintResult MainWindow::printWindowJob(std::optional<int> page, PrintProgress* progress) {
-  if (refusePrintWithoutPrinter()) return {};
-  Job job = job_;
-  job.page = page;
-  PrintResult result;
-  try {
-    startFromAFreshScratch();
-    result = printReport(job, choice_, scratch_, environment(), progress, &pageStarts_);
-  } catch (const ReportError& error) {
-    statusBar_->showMessage(error.describe());  // "Печать отменена" for a cancel
-    throw;
-  }
-  statusBar_->showMessage(printOutcome(job, result));
-  // A print that sent nothing is no success: the person is told why.
-  if (!result.jobBegun && job.script.chosen()) dialogs_.showMessage(this, printOutcome(job, result));
-  // The job sent is followed in the status bar, unless start-up waits for it.
-  CupsPrinter* printer = choice_.cupsPrinter();
-  if (result.jobBegun && printer != nullptr && printer->lastJob() && !(job.printNow && job.waitSeconds)) {
-    jobWatch_->follow(*printer->lastJob());
-  }
-  // Only a job that was written makes the PDF beside the script.
-  if (choice_.fallback() && result.jobBegun) {
-    dialogs_.showMessage(this, QStringLiteral("Принтер не найден; отчёт записан в файл %1").arg(choice_.fallbackPdf()));
-  }
-  return result;
+PrintOutcome MainWindow::print(const Job& job, PrintProgress* progress) {
+  WindowOutlets outlets{[this](const QString& text) { statusBar_->showMessage(text); },
+                        [this](const QString& text) { dialogs_.showMessage(this, text); },
+                        [this](const CupsJobTicket& job) { jobWatch_->follow(job); }};
+  WindowFront front(std::move(outlets), progress, job.script.path);
+  startFromAFreshScratch();
+  return runPrint(job, choice_, scratch_, environment(), front, &pageStarts_);
 }
 
+// A person's print: the page given or all, neither followed to its end nor
+// deleting the script, whatever the command line asked of start-up's print.
 void MainWindow::printWithProgress(std::optional<int> page, QWidget* parent) {
   PrintProgressDialog progress(parent, ProgressPlan{pageCount_, page}, progressDelayMs_);
   const QScopedValueRollback running(runningPrint_, &progress);
-  printWindowJob(page, &progress);
+  Job job = job_;
+  job.page = page;
+  job.waitSeconds.reset();
+  job.deleteAfterPrint = false;
+  print(job, &progress);
 }
 
 void MainWindow::printAll() {

@@ -13,12 +13,13 @@
 #include "app/job.h"
 #include "app/job_status_watch.h"
 #include "app/preview_window.h"
+#include "app/print_outcome.h"
 #include "app/printer_choice.h"
 #include "app/progress_dialog.h"
 #include "app/short_options.h"
 #include "engine/page_starts.h"
 #include "passes/count_pages_pass.h"
-#include "passes/print_all_pass.h"
+#include "passes/print_progress.h"
 #include "qt/disk_files.h"
 #include "qt/qt_bitmap.h"
 #include "qt/qt_canvas.h"
@@ -78,15 +79,9 @@ class MainWindow : public QWidget {
   bool runShowingFailures(const std::function<void()>& work);
   // Counts the pages into the page count label; failures are thrown.
   void updatePageCount(EmptyNameRule rule);
-  // Prints the window's job, all pages or the one given, says where the
-  // pages went when they went to the PDF beside the script, and puts the
-  // outcome in the status bar; failures are thrown.
-  // Without a default printer among the printers there are, nothing is
-  // printed: the status bar and a message say so and name them.
-  PrintResult printWindowJob(std::optional<int> page, PrintProgress* progress);
-  // When there are printers but none is the default, says so as a print
-  // would and returns true: a print must wait until one is chosen.
-  bool refusePrintWithoutPrinter();
+  // Prints the job in the window: its progress in the dialog given, its
+  // outcome in the status bar and, where the person must act, a message box.
+  PrintOutcome print(const Job& job, PrintProgress* progress);
   void showStatus(const QString& text);
   void showMessage(const QString& text);
 

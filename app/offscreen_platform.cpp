@@ -7,7 +7,7 @@ namespace cellprint {
 namespace {
 
 void keepQtQuiet(QtMsgType type, const QMessageLogContext&, const QString& message) {
-  if (type == QtCriticalMsg || type == QtFatalMsg) writeLine(stderr, QStringLiteral("cellprint: ") + message);
+  if (type == QtCriticalMsg || type == QtFatalMsg) writeLine(stderr, stderrText(message, {}));
 }
 
 }  // namespace

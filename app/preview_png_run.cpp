@@ -36,7 +36,7 @@ ExitStatus writePageImage(const Job& job, QtPageImage& image) {
     const QString reason =
         file.errorString().isEmpty() ? QStringLiteral("the image could not be encoded") : file.errorString();
     writeLine(stderr,
-              QStringLiteral("cellprint: Cannot write file %1: %2").arg(readablePath(job.previewImage), reason));
+              stderrText(QStringLiteral("Cannot write file %1: %2").arg(readablePath(job.previewImage), reason), {}));
     return ExitStatus::ReportFailed;
   }
   return ExitStatus::Done;

@@ -7,10 +7,13 @@
 
 #include "app/command_line.h"
 #include "app/fallback_pdf.h"
+#include "app/print_messages.h"
 #include "qt/ipp_printer.h"
 #include "qt/paper_names.h"
+#include "qt/ppd_printer.h"
 #include "qt/print_server_probe.h"
 #include "qt/server_exchange.h"
+#include "qt/stderr_messages.h"
 #include "surface/native_path.h"
 
 namespace cellprint {
@@ -23,26 +26,62 @@ std::unique_ptr<FileTargetPrinter> fileTarget(FileTargetPrinter::Kind kind, cons
   return std::make_unique<FileTargetPrinter>(kind, path, paper, request.dpi);
 }
 
-// A printer with --paper or --dpi takes them only when it offers them; a
-// refusal lists what it offers.
+// A paper or resolution the printer does not offer: refused with what it
+// offers, or, for a print job's options, noted while the printer keeps its own.
 std::variant<PrinterChoice, PrinterRefusal> onPrinter(std::unique_ptr<CupsPrinter> queue,
                                                       const PrinterRequest& request) {
-  if (request.paperName && queue->selectPaperNamed(*request.paperName) != CupsPrinter::PaperPick::Loaded) {
-    return PrinterRefusal{
-        QStringLiteral("printer '%1' has no paper '%2'; it offers %3")
-            .arg(queue->name(), *request.paperName, queue->offeredPapers().join(QStringLiteral(", "))),
-        ExitStatus::BadCommandLine};
+  const bool refuse = request.misfit == PrinterRequest::Misfit::Refuse;
+  QStringList notes;
+  if (request.paperName) {
+    const CupsPrinter::PaperPick pick = queue->selectPaperNamed(*request.paperName);
+    if (pick != CupsPrinter::PaperPick::Loaded && refuse) {
+      return PrinterRefusal{
+          QStringLiteral("printer '%1' has no paper '%2'; it offers %3")
+              .arg(queue->name(), *request.paperName, queue->offeredPapers().join(QStringLiteral(", "))),
+          ExitStatus::BadCommandLine};
+    }
+    if (pick == CupsPrinter::PaperPick::Unknown) {
+      notes << QStringLiteral("media '%1' names no paper size; the queue's paper %2 is used")
+                   .arg(*request.paperName, queue->paperName());
+    } else if (pick == CupsPrinter::PaperPick::NotOffered) {
+      notes << QStringLiteral("the queue offers no paper '%1'; its paper %2 is used")
+                   .arg(*request.paperName, queue->paperName());
+    }
   }
-  if (request.dpi && !queue->selectResolution(*request.dpi)) {
-    QStringList offered;
-    for (int dpi : queue->offeredResolutions()) offered << QString::number(dpi);
-    return PrinterRefusal{QStringLiteral("printer '%1' does not print at %2 dpi; it offers %3 dpi")
-                              .arg(queue->name())
-                              .arg(*request.dpi)
-                              .arg(offered.join(QStringLiteral(", "))),
-                          ExitStatus::BadCommandLine};
+  const bool dpiAsked = request.dpi || !request.dpiWords.isEmpty();
+  if (dpiAsked && !(request.dpi && queue->selectResolution(*request.dpi))) {
+    if (refuse) {
+      QStringList offered;
+      for (int dpi : queue->offeredResolutions()) offered << QString::number(dpi);
+      return PrinterRefusal{QStringLiteral("printer '%1' does not print at %2 dpi; it offers %3 dpi")
+                                .arg(queue->name())
+                                .arg(request.dpi.value_or(0))
+                                .arg(offered.join(QStringLiteral(", "))),
+                            ExitStatus::BadCommandLine};
+    }
+    notes << QStringLiteral("the queue offers no resolution '%1'; its own %2 dpi is used")
+                 .arg(request.dpiWords.isEmpty() ? QString::number(request.dpi.value_or(0)) : request.dpiWords)
+                 .arg(queue->pixelsPerInchY());
   }
-  return PrinterChoice(std::move(queue));
+  PrinterChoice choice(std::move(queue));
+  choice.setNotes(std::move(notes));
+  return choice;
+}
+
+// The queue of a job the print server runs this filter for, as the server
+// describes it, as a print with --printer QUEUE on the server has it; else as
+// the queue's PPD file describes it (cupsfilter runs filters without a server).
+std::unique_ptr<CupsPrinter> jobQueuePrinter(const PrinterRequest& request) {
+  if (!request.target.isEmpty()) {
+    if (auto described = CupsQueuePrinter::named(request.target)) {
+      // The job's PageSize is a name of this PPD's.
+      if (!request.ppdFile.isEmpty()) described->readPaperNamesFrom(request.ppdFile);
+      return described;
+    }
+  }
+  if (request.ppdFile.isEmpty()) return nullptr;
+  return PpdPrinter::open(request.ppdFile,
+                          request.target.isEmpty() ? QStringLiteral("PPD %1").arg(request.ppdFile) : request.target);
 }
 
 // Names the printers there are, so a caller can mend its configuration.
@@ -57,9 +96,10 @@ QString unknownPrinter(const QString& name) {
 // Qt too. Should it freeze in between, the run ends all the same, with the
 // message the probe would have given, once the limit has passed by a margin.
 void lastResortFor(ServerExchange& qtCalls, const QString& printer) {
-  qtCalls.setLastWords(QStringLiteral("cellprint: %1 does not answer (print server %2: no reply in %3 s)")
-                           .arg(printer, printServerName())
-                           .arg(serverTimeout()));
+  qtCalls.setLastWords(stderrText(QStringLiteral("%1 does not answer (print server %2: no reply in %3 s)")
+                                      .arg(printer, printServerName())
+                                      .arg(serverTimeout()),
+                                  {}));
 }
 
 QString orientationWord(Orientation orientation) {
@@ -92,19 +132,10 @@ const QString& PrinterChoice::fallbackPdf() const {
   return fallback_ ? files_->path() : none;
 }
 
-QString PrinterChoice::noDefaultMessage() const {
-  return QStringLiteral("no default printer; printers here: %1; name one with --printer")
-      .arg(printersWithoutDefault_.join(QStringLiteral(", ")));
-}
-
 QString PrinterChoice::fallbackNote() const {
   const Printer& page = printer();
-  const QString why = noDefault() ? QStringLiteral("no default printer (printers here: %1)")
-                                        .arg(printersWithoutDefault_.join(QStringLiteral(", ")))
-                                  : QStringLiteral("no printer was found");
-  return QStringLiteral("%1; pages are laid out as in a PDF: %2, %3, %4 dpi")
-      .arg(why, files_->paperName(), orientationWord(page.orientation()))
-      .arg(page.pixelsPerInchY());
+  return fallbackLayoutNote(printersWithoutDefault_, files_->paperName(), orientationWord(page.orientation()),
+                            page.pixelsPerInchY());
 }
 
 void PrinterChoice::takeQueue(std::unique_ptr<CupsPrinter> queue) {
@@ -147,10 +178,17 @@ QString PrinterChoice::describe() const {
       .arg(origin.y());
 }
 
-std::variant<PrinterChoice, PrinterRefusal> choosePrinter(const Job& job) {
-  setServerTimeout(job.serverTimeoutSeconds);
+namespace {
+
+std::variant<PrinterChoice, PrinterRefusal> choosePrinterFor(const Job& job) {
   const PrinterRequest& request = job.printer;
   switch (request.kind) {
+    case PrinterRequest::Kind::JobQueue:
+      if (auto printer = jobQueuePrinter(request)) return onPrinter(std::move(printer), request);
+      return PrinterRefusal{QStringLiteral("neither the print server nor a PPD file describes the queue '%1', so the "
+                                           "report cannot be laid out for its page")
+                                .arg(request.target),
+                            ExitStatus::ReportFailed};
     case PrinterRequest::Kind::PdfFile:
       return PrinterChoice(fileTarget(FileTargetPrinter::Kind::Pdf, request.target, request));
     case PrinterRequest::Kind::PngFiles:
@@ -199,6 +237,16 @@ std::variant<PrinterChoice, PrinterRefusal> choosePrinter(const Job& job) {
   }
   return PrinterChoice(fileTarget(FileTargetPrinter::Kind::Pdf, fallbackPdfPath(job.script.path), request),
                        /*fallback=*/true, printersHere);
+}
+
+}  // namespace
+
+std::variant<PrinterChoice, PrinterRefusal> choosePrinter(const Job& job) {
+  auto chosen = choosePrinterFor(job);
+  if (auto* choice = std::get_if<PrinterChoice>(&chosen); choice && job.orientation) {
+    choice->printer().setOrientation(*job.orientation);
+  }
+  return chosen;
 }
 
 }  // namespace cellprint

@@ -38,10 +38,12 @@ class PrinterChoice {
   // for the page of the PDF.
   bool noDefault() const { return !printersWithoutDefault_.isEmpty(); }
   const QStringList& printersWithoutDefault() const { return printersWithoutDefault_; }
-  // "no default printer; printers here: A, B; name one with --printer"
-  QString noDefaultMessage() const;
   // For a count, check or preview on the fallback: what pages are laid out for, and why.
   QString fallbackNote() const;
+  // What the printer could not do as a print job's options asked, which the
+  // print goes on without.
+  const QStringList& notes() const { return notes_; }
+  void setNotes(QStringList notes) { notes_ = std::move(notes); }
   // The queue picked in the print dialog takes the place of the fallback.
   void takeQueue(std::unique_ptr<CupsPrinter> queue);
   // Before each print: jobs are titled with the script's file name, and the
@@ -56,6 +58,7 @@ class PrinterChoice {
   std::unique_ptr<FileTargetPrinter> files_;
   bool fallback_ = false;
   QStringList printersWithoutDefault_;
+  QStringList notes_;
 };
 
 // Why the printer a job names cannot be used, and the exit status that says so.
@@ -68,12 +71,15 @@ struct PrinterRefusal {
 // printer, or the system's default destination with the PDF beside the
 // script when there is none (no print server, no destination, or
 // destinations none of which is the default: those are named).
-// Sets the limit on exchanges with print servers from the job. A named queue
+// A named queue
 // that the print system does not know is refused with BadCommandLine and the
 // names of the queues there are; one that no print server answers for in
 // time (or at all), or an IPP printer that does not answer, with
 // ReportFailed, as is a default destination on a print server that does not
-// answer; a paper or resolution a printer does not offer with BadCommandLine.
+// answer; a paper or resolution a printer does not offer with BadCommandLine,
+// unless the request keeps the printer's own (a print job's options). The
+// job's queue of a print server's job is the one the server or its PPD file
+// describes. The printer takes the job's orientation, when it names one.
 std::variant<PrinterChoice, PrinterRefusal> choosePrinter(const Job& job);
 
 }  // namespace cellprint

@@ -2,7 +2,6 @@
 
 #include <csignal>
 
-#include "surface/native_path.h"
 #include "surface/stop_request.h"
 
 namespace cellprint {
@@ -37,19 +36,6 @@ ExitStatus stoppedBy(int signal) {
   // A stop the program asked for itself has no signal: the usual failure.
   if (signal <= 0) return ExitStatus::ReportFailed;
   return static_cast<ExitStatus>(kShellSignalBase + signal);
-}
-
-QString stoppedMessage(const QString& scriptPath, int signal, std::optional<int> unansweredJob) {
-  if (unansweredJob) {
-    // Only what is known: the cancel went out, and no answer came.
-    return QStringLiteral(
-               "%1: the print was stopped by %2; the print server did not answer the cancel of job %3, which may "
-               "still print; the script was kept")
-        .arg(readablePath(scriptPath), signalName(signal))
-        .arg(*unansweredJob);
-  }
-  return QStringLiteral("%1: the print was stopped by %2; any job it began was cancelled and the script kept")
-      .arg(readablePath(scriptPath), signalName(signal));
 }
 
 }  // namespace cellprint

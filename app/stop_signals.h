@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-#include <optional>
 
 #include "app/exit_status.h"
 
@@ -20,9 +19,5 @@ QString signalName(int signal);
 // What a run stopped by a signal tells its caller: 128 + the signal's
 // number, as a shell reports a process that the signal ended.
 ExitStatus stoppedBy(int signal);
-
-// The message for a print that a stop request ended, naming the script that
-// stays, and the job whose cancel the print server did not answer, if any.
-QString stoppedMessage(const QString& scriptPath, int signal, std::optional<int> unansweredJob = std::nullopt);
 
 }  // namespace cellprint

@@ -7,7 +7,7 @@
 #include "app/main_window.h"
 #include "app/preview_window.h"
 #include "app/printer_choice.h"
-#include "app/qt_russian.h"
+#include "app/run_start.h"
 #include "app/stop_signals.h"
 #include "app/window_start_up.h"
 #include "surface/stop_request.h"
@@ -21,9 +21,8 @@ bool hasDisplay() {
 }
 
 ExitStatus runWithWindows(int& argc, char** argv, const CommandLine& line) {
-  QApplication application(argc, argv);
-  useQtRussianTexts();
-  catchStopSignals();
+  const auto application = startPlatform(argc, argv, Platform::Windows);
+  prepareRun(line.job, /*catchStops=*/true);
   QtDesktopDialogs dialogs;
   // The program-wide printer: the system's default destination, else the PDF
   // beside the script.
@@ -41,7 +40,7 @@ ExitStatus runWithWindows(int& argc, char** argv, const CommandLine& line) {
   if (stopRequested()) return stoppedBy(stopSignal());
   if (!startUp.openWindow) return startUp.status;
   mainWindow.show();
-  application.exec();
+  QApplication::exec();
   if (stopRequested()) return stoppedBy(stopSignal());
   return startUp.status;
 }

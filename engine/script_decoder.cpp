@@ -22,4 +22,9 @@ bool isUsableScriptEncoding(const QByteArray& encodingName) {
   return probe.decode(ascii) == QString::fromLatin1(ascii);
 }
 
+QString scriptEncodingTrouble(const QByteArray& encodingName) {
+  if (isUsableScriptEncoding(encodingName)) return {};
+  return QStringLiteral("unknown or unusable encoding '%1'").arg(QString::fromLatin1(encodingName));
+}
+
 }  // namespace cellprint

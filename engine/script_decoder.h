@@ -24,4 +24,7 @@ class ScriptDecoder {
 // which line splitting and keyword matching on bytes rely on.
 bool isUsableScriptEncoding(const QByteArray& encodingName);
 
+// Why a script cannot be read in the named code page; empty when it can.
+QString scriptEncodingTrouble(const QByteArray& encodingName);
+
 }  // namespace cellprint

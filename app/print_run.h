@@ -1,0 +1,30 @@
+#pragma once
+
+#include "app/job.h"
+#include "app/print_front.h"
+#include "app/print_outcome.h"
+#include "app/printer_choice.h"
+#include "engine/page_starts.h"
+#include "surface/canvas.h"
+#include "surface/pass_environment.h"
+
+namespace cellprint {
+
+// One print, the same for every front. Refused while there are printers but
+// no default one; else the job's script is printed on the chosen printer:
+// the page the job names alone, as a job of one page, or every page, the job
+// titled with the script's file name and the fallback PDF named after the
+// script. Then it is judged: a print that sent nothing fails; the front
+// delivers what it made; pages that went to the PDF beside the script keep
+// the script; with --wait the job is followed to its end, and one that did
+// not print keeps the script; only then does -d delete the script. A stop
+// request at any point ends the print as stopped, cancelling the job --wait
+// followed. The front hears of the run as it goes and of its outcome once.
+PrintOutcome runPrint(const Job& job, PrinterChoice& choice, Canvas& scratch, PassEnvironment environment,
+                      PrintFront& front, const PageStarts* pageStarts = nullptr);
+
+// A failure before the print began (start-up's page counts): the outcome
+// the print would have had, told to the front.
+PrintOutcome endedBy(const ReportError& error, PrinterChoice& choice, PrintFront& front);
+
+}  // namespace cellprint
