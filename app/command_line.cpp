@@ -33,36 +33,42 @@ struct LongOption {
   QString (*apply)(Reading&, const QString& value);
 };
 
-QString positiveDpi(Reading& r, const QString& value) {
+// A whole number from lowest to highest, or why the value is not one:
+// "--dpi takes a whole number from 1 to 2400, not 'x'".
+std::optional<int> wholeNumber(const QString& value, int lowest, int highest, const char* option, const char* what,
+                               QString& error) {
   bool ok = false;
-  const int dpi = value.toInt(&ok);
-  if (!ok || dpi < 1 || dpi > kMaxDpi) {
-    return QStringLiteral("--dpi takes a whole number from 1 to %1, not '%2'").arg(kMaxDpi).arg(value);
-  }
-  r.line.job.printer.dpi = dpi;
-  return {};
+  const int number = value.toInt(&ok);
+  if (ok && number >= lowest && number <= highest) return number;
+  error = QStringLiteral("--%1 takes %2 from %3 to %4, not '%5'")
+              .arg(QLatin1String(option), QLatin1String(what))
+              .arg(lowest)
+              .arg(highest)
+              .arg(value);
+  return std::nullopt;
+}
+
+QString positiveDpi(Reading& r, const QString& value) {
+  QString error;
+  if (auto dpi = wholeNumber(value, 1, kMaxDpi, "dpi", "a whole number", error)) r.line.job.printer.dpi = dpi;
+  return error;
 }
 
 QString waitSeconds(Reading& r, const QString& value) {
-  bool ok = false;
-  const int seconds = value.toInt(&ok);
-  if (!ok || seconds < 0 || seconds > kMaxWaitSeconds) {
-    return QStringLiteral("--wait takes a number of seconds from 0 to %1, not '%2'").arg(kMaxWaitSeconds).arg(value);
+  QString error;
+  if (auto seconds = wholeNumber(value, 0, kMaxWaitSeconds, "wait", "a number of seconds", error)) {
+    r.line.job.waitSeconds = seconds;
   }
-  r.line.job.waitSeconds = seconds;
-  return {};
+  return error;
 }
 
 QString serverTimeoutSeconds(Reading& r, const QString& value) {
-  bool ok = false;
-  const int seconds = value.toInt(&ok);
-  if (!ok || seconds < 1 || seconds > kLongestServerTimeoutSeconds) {
-    return QStringLiteral("--server-timeout takes a number of seconds from 1 to %1, not '%2'")
-        .arg(kLongestServerTimeoutSeconds)
-        .arg(value);
+  QString error;
+  if (auto seconds =
+          wholeNumber(value, 1, kLongestServerTimeoutSeconds, "server-timeout", "a number of seconds", error)) {
+    r.line.job.serverTimeoutSeconds = *seconds;
   }
-  r.line.job.serverTimeoutSeconds = seconds;
-  return {};
+  return error;
 }
 
 QString pngPattern(Reading& r, const QString& value) {

@@ -9,41 +9,22 @@
 #include "surface/report_error.h"
 
 namespace cellprint {
-namespace {
-
-// The box without a window: a change of state sets the orientation from the
-// box and counts the pages of the script named so far. The count has no
-// label to go to; its messages and failures are what matter here.
-class HeadlessLandscapeBox final : public LandscapeBox {
- public:
-  HeadlessLandscapeBox(Printer& printer, const ScriptSource& script, PassEnvironment environment)
-      : printer_(printer), script_(script), environment_(environment) {}
-
-  bool ticked() const override { return ticked_; }
-  void setTicked(bool ticked) override {
-    if (ticked == ticked_) return;
-    ticked_ = ticked;
-    printer_.setOrientation(ticked_ ? Orientation::Landscape : Orientation::Portrait);
-    countPages(script_, printer_, environment_, EmptyNameRule::ShowMessage);
-  }
-
- private:
-  bool ticked_ = false;
-  Printer& printer_;
-  const ScriptSource& script_;
-  PassEnvironment environment_;
-};
-
-}  // namespace
 
 ExitStatus runHeadlessStartUp(const CommandLine& line, PrinterChoice& choice, PassEnvironment environment) {
   Job job = line.job;
   TerminalFront front;
   front.setScript(job.script.path);
-  HeadlessLandscapeBox box(choice.printer(), job.script, environment);
-  StartUpControls controls{box, choice.printer()};
+  // The box without a window: a change of state sets the orientation from
+  // the box and counts the pages of the script named so far. The count has
+  // no label to go to; its messages and failures are what matter here.
+  Printer& printer = choice.printer();
+  LandscapeBox box([&](bool ticked) {
+    printer.setOrientation(ticked ? Orientation::Landscape : Orientation::Portrait);
+    countPages(job.script, printer, environment, EmptyNameRule::ShowMessage);
+  });
+  StartUpControls controls{job.script, box, printer};
   try {
-    readShortOptions(line.shortOptions, job, &controls);
+    followShortOptions(line.shortOptions, controls);
   } catch (const ReportError& error) {
     // The box's page count failed: the print ends there, as it would have.
     return endedBy(error, choice, front).status;

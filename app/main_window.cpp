@@ -57,26 +57,6 @@ std::optional<QString> droppedFile(const QMimeData* data) {
 
 }  // namespace
 
-// The landscape box as start-up drives it: a change of state runs the
-// landscape command at once, and its failure ends start-up where it stands.
-class MainWindow::StartUpLandscapeBox final : public LandscapeBox {
- public:
-  explicit StartUpLandscapeBox(MainWindow& window) : window_(window) {}
-  bool ticked() const override { return window_.landscapeBox_->isChecked(); }
-  void setTicked(bool ticked) override {
-    QCheckBox* box = window_.landscapeBox_;
-    if (box->isChecked() == ticked) return;
-    {
-      const QSignalBlocker quiet(box);  // the command runs here, failures and all
-      box->setChecked(ticked);
-    }
-    window_.orientAndCount();
-  }
-
- private:
-  MainWindow& window_;
-};
-
 MainWindow::MainWindow(PrinterChoice& choice, DesktopDialogs& dialogs)
     : choice_(choice),
       dialogs_(dialogs),
@@ -90,7 +70,15 @@ MainWindow::MainWindow(PrinterChoice& choice, DesktopDialogs& dialogs)
   setFont(font);
   buildWidgets();
   jobWatch_ = new JobStatusWatch([this](const QString& text) { statusBar_->showMessage(text); }, this);
-  startUpBox_ = std::make_unique<StartUpLandscapeBox>(*this);
+  // The landscape box as start-up drives it: a change of state runs the
+  // landscape command at once, and its failure ends start-up where it stands.
+  startUpBox_ = std::make_unique<LandscapeBox>([this](bool ticked) {
+    {
+      const QSignalBlocker quiet(landscapeBox_);  // the command runs here, failures and all
+      landscapeBox_->setChecked(ticked);
+    }
+    orientAndCount();
+  });
   if (choice_.noDefault()) statusBar_->showMessage(windowNoDefaultPrinterStatus(choice_.printersWithoutDefault()));
   watchForStop();
   move(110, 154);

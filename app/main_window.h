@@ -105,8 +105,6 @@ class MainWindow : public QWidget {
   void dropEvent(QDropEvent* event) override;
 
  private:
-  class StartUpLandscapeBox;
-
   void buildWidgets();
   void watchForStop();
   // Controls off while a command runs, and back with the focus where it was.
@@ -154,7 +152,7 @@ class MainWindow : public QWidget {
   PreviewWindow* previewWindow_ = nullptr;
   std::optional<int> pageCount_;
   CommandGate commands_;
-  std::unique_ptr<StartUpLandscapeBox> startUpBox_;
+  std::unique_ptr<LandscapeBox> startUpBox_;
   QPointer<QWidget> focusBeforeCommand_;
   PrintProgressDialog* runningPrint_ = nullptr;
   bool closeAfterCommand_ = false;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+#include <utility>
 #include <vector>
 
 #include "app/command_line.h"
@@ -8,32 +10,42 @@
 
 namespace cellprint {
 
-// The landscape check box as start-up sees it: changing its state runs its
-// command (orientation from the box, then a page count) at once, before the
-// short options are read further; setting the state it already has runs nothing.
+// Reads "-f", "-o", "-d" and "-p" from left to right into the job: the last
+// "-f" names the script ("-f" as the last word names none), the last "-o"
+// that names an orientation holds, "-d" and "-p" are remembered.
+void readShortOptions(const std::vector<ShortOption>& options, Job& job);
+
+// The landscape check box as start-up drives it: changing its state runs its
+// command (orientation from the box, then a page count) at once; setting the
+// state it already has runs nothing.
 class LandscapeBox {
  public:
-  virtual ~LandscapeBox() = default;
-  virtual bool ticked() const = 0;
-  virtual void setTicked(bool ticked) = 0;
+  explicit LandscapeBox(std::function<void(bool ticked)> command) : command_(std::move(command)) {}
+  bool ticked() const { return ticked_; }
+  void setTicked(bool ticked) {
+    if (ticked == ticked_) return;
+    ticked_ = ticked;
+    command_(ticked);
+  }
+
+ private:
+  std::function<void(bool)> command_;
+  bool ticked_ = false;
 };
 
-// What "-o" acts on at start-up: the landscape box and the printer.
+// What the short options act on at start-up, as they are read: the script
+// named so far (the box's command counts it), the landscape box and the printer.
 struct StartUpControls {
+  ScriptSource& script;
   LandscapeBox& box;
   Printer& printer;
 };
 
-// Reads "-f", "-o", "-d" and "-p" from left to right into the job: the last
-// "-f" names the script ("-f" as the last word names none), the last "-o"
-// that names an orientation holds, "-d" and "-p" are remembered.
-//
-// At start-up the controls follow the options as they are read: "-f" names
-// the script at once (the box's command counts what it names at that
-// moment), "-o" ticks or clears the box and then sets the orientation, and
-// a ticked box sets landscape once more at the end. Failures of the box's
-// command are thrown on, ending the reading where it stands. Without
-// controls (reading the command line) only the job is settled.
-void readShortOptions(const std::vector<ShortOption>& options, Job& job, StartUpControls* controls = nullptr);
+// Start-up: the controls follow the short options of a job already read, in
+// their order: "-f" names the script at once, "-o" ticks or clears the box
+// (its command runs) and then sets the orientation, and a ticked box sets
+// landscape once more at the end. The script is then the job's. Failures of
+// the box's command are thrown on, ending start-up where it stands.
+void followShortOptions(const std::vector<ShortOption>& options, StartUpControls& controls);
 
 }  // namespace cellprint

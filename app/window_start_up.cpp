@@ -11,8 +11,8 @@ WindowStartUp readOptionsAndPrint(MainWindow& window, PrinterChoice& choice, con
   // A failure of a print asked for keeps the window open and the script on
   // disk; the process then ends with status 1 once the window is closed.
   const WindowStartUp failed{true, job.printNow ? ExitStatus::ReportFailed : ExitStatus::Done};
-  StartUpControls controls{window.landscapeBox(), choice.printer()};
-  if (!window.runShowingFailures([&] { readShortOptions(line.shortOptions, job, &controls); })) return failed;
+  StartUpControls controls{job.script, window.landscapeBox(), choice.printer()};
+  if (!window.runShowingFailures([&] { followShortOptions(line.shortOptions, controls); })) return failed;
   if (!job.printNow || !job.script.chosen()) {
     window.runShowingFailures([&] { window.updatePageCount(EmptyNameRule::Silent); });
     return {};
