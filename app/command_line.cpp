@@ -2,7 +2,6 @@
 
 #include <array>
 
-#include "app/short_options.h"
 #include "engine/script_decoder.h"
 #include "engine/str_to_int.h"
 #include "qt/paper_names.h"
@@ -147,6 +146,23 @@ QString readLongOption(Reading& reading, const QStringList& arguments, qsizetype
   if (equals >= 0) return option->apply(reading, word.mid(equals + 1));
   if (i + 1 >= arguments.size()) return QStringLiteral("--%1 needs a value").arg(name);
   return option->apply(reading, arguments[++i]);
+}
+
+// Reads "-f", "-o", "-d" and "-p" from left to right into the job: the last
+// "-f" names the script ("-f" as the last word names none), the last "-o"
+// that names an orientation holds, "-d" and "-p" are remembered.
+void readShortOptions(const std::vector<ShortOption>& options, Job& job) {
+  job.script.path.clear();
+  for (const ShortOption& option : options) {
+    switch (option.kind) {
+      case ShortOption::Kind::File: job.script.path = option.value; break;
+      case ShortOption::Kind::Orientation:
+        if (const auto orientation = orientationFromValue(option.value)) job.orientation = orientation;
+        break;
+      case ShortOption::Kind::Delete: job.deleteAfterPrint = true; break;
+      case ShortOption::Kind::Print: job.printNow = true; break;
+    }
+  }
 }
 
 // The job the whole line asks for: the short options read to their end

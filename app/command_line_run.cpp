@@ -7,15 +7,19 @@
 #include "app/check_run.h"
 #include "app/command_line.h"
 #include "app/cups_filter_run.h"
-#include "app/headless_start_up.h"
 #include "app/preview_png_run.h"
 #include "app/print_messages.h"
+#include "app/print_run.h"
 #include "app/printer_choice.h"
 #include "app/run_start.h"
+#include "app/start_up_controls.h"
 #include "app/stop_signals.h"
+#include "app/terminal_front.h"
 #include "app/window_run.h"
+#include "passes/count_pages_pass.h"
 #include "qt/disk_files.h"
 #include "qt/qt_bitmap.h"
+#include "qt/qt_canvas.h"
 #include "qt/stderr_messages.h"
 #include "surface/stop_request.h"
 
@@ -37,6 +41,35 @@ ExitStatus refusePrinter(const Job& job, const PrinterRefusal& refusal) {
   writeLine(stderr, stderrText(refusal.message, {}));
   if (job.json) writeJsonFailure(job, refusal.message);
   return refusal.status;
+}
+
+// Start-up without a window: the controls follow the short options, the
+// landscape box's page counts in between, then, when printing was asked for
+// and a script is named, the print (all pages, or the page of --page).
+ExitStatus startUpWithoutWindow(const CommandLine& line, PrinterChoice& choice, PassEnvironment environment) {
+  Job job = line.job;
+  TerminalFront front;
+  front.setScript(job.script.path);
+  // The box without a window: a change of state sets the orientation from
+  // the box and counts the pages of the script named so far. The count has
+  // no label to go to; its messages and failures are what matter here.
+  Printer& printer = choice.printer();
+  LandscapeBox box([&](bool ticked) {
+    printer.setOrientation(ticked ? Orientation::Landscape : Orientation::Portrait);
+    countPages(job.script, printer, environment, EmptyNameRule::ShowMessage);
+  });
+  StartUpControls controls{job.script, box, printer};
+  try {
+    followShortOptions(line.shortOptions, controls);
+  } catch (const ReportError& error) {
+    // The box's page count failed: the print ends there, as it would have.
+    return endedBy(error, choice, front).status;
+  }
+  if (!job.printNow || !job.script.chosen()) {
+    return refuseCommandLine(QStringLiteral("nothing to print without a window: give -p and -f FILE"));
+  }
+  ScratchCanvas scratch;
+  return runPrint(job, choice, scratch, environment, front).status;
 }
 
 // A run without a window: the count, the preview image, the check or start-up's print.
@@ -84,7 +117,7 @@ ExitStatus runWithoutWindows(int& argc, char** argv, const CommandLine& line) {
     case JobKind::Check: return runCheck(job, choice.printer(), environment);
     case JobKind::Print: break;
   }
-  return runHeadlessStartUp(line, choice, environment);
+  return startUpWithoutWindow(line, choice, environment);
 }
 
 }  // namespace

@@ -16,7 +16,7 @@
 #include "app/print_outcome.h"
 #include "app/printer_choice.h"
 #include "app/progress_dialog.h"
-#include "app/short_options.h"
+#include "app/start_up_controls.h"
 #include "engine/page_starts.h"
 #include "passes/count_pages_pass.h"
 #include "passes/print_progress.h"

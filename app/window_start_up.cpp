@@ -1,6 +1,6 @@
 #include "app/window_start_up.h"
 
-#include "app/short_options.h"
+#include "app/start_up_controls.h"
 
 namespace cellprint {
 namespace {

@@ -1,20 +1,6 @@
-#include "app/short_options.h"
+#include "app/start_up_controls.h"
 
 namespace cellprint {
-
-void readShortOptions(const std::vector<ShortOption>& options, Job& job) {
-  job.script.path.clear();
-  for (const ShortOption& option : options) {
-    switch (option.kind) {
-      case ShortOption::Kind::File: job.script.path = option.value; break;
-      case ShortOption::Kind::Orientation:
-        if (const auto orientation = orientationFromValue(option.value)) job.orientation = orientation;
-        break;
-      case ShortOption::Kind::Delete: job.deleteAfterPrint = true; break;
-      case ShortOption::Kind::Print: job.printNow = true; break;
-    }
-  }
-}
 
 void followShortOptions(const std::vector<ShortOption>& options, StartUpControls& controls) {
   controls.script.path.clear();

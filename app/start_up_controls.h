@@ -10,11 +10,6 @@
 
 namespace cellprint {
 
-// Reads "-f", "-o", "-d" and "-p" from left to right into the job: the last
-// "-f" names the script ("-f" as the last word names none), the last "-o"
-// that names an orientation holds, "-d" and "-p" are remembered.
-void readShortOptions(const std::vector<ShortOption>& options, Job& job);
-
 // The landscape check box as start-up drives it: changing its state runs its
 // command (orientation from the box, then a page count) at once; setting the
 // state it already has runs nothing.
