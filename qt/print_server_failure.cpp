@@ -51,10 +51,11 @@ QString PrintServerFailure::message() const {
       if (step == Step::Probe) return QStringLiteral("%1: the print server %2 sent %3").arg(who, server, reason);
       return QStringLiteral("%1 sent %2").arg(who, reason);
     case Kind::Stopped:
+      // A stopped job was not taken (above); a stopped probe found nothing to ask.
       if (step == Step::Describe) return QStringLiteral("%1 was not asked to the end: %2").arg(who, reason);
       return QStringLiteral("%1 cannot be reached (%2)").arg(who, where);
     case Kind::Unreachable:
-      // A queue's job names its printer alone, as lp does; the probe names the server it tried.
+      // A job that found no connection names its printer alone; the probe names the server it tried.
       if (step == Step::Job) {
         return QStringLiteral("Printer '%1' cannot be reached: %2")
             .arg(printer, reason.isEmpty() ? QStringLiteral("no reason given") : reason);

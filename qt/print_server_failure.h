@@ -34,7 +34,9 @@ struct PrintServerFailure {
   // The queue's name or the printer's address; empty for the default printer.
   QString printer;
   // The print server that answers for the printer, where it is known and
-  // belongs in the message; empty for a printer reached by its address.
+  // belongs in the message: empty for a printer reached by its address, for
+  // a probe that found no server, and while the document's bytes are sent
+  // (those failures name the printer alone).
   QString server;
   // Why, in words: the server's own reason for a refusal, the exchange's
   // for a cut ("no reply in 30 s"); empty when none was given.
