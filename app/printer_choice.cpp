@@ -195,9 +195,9 @@ std::variant<PrinterChoice, PrinterRefusal> choosePrinterFor(const Job& job) {
       return PrinterChoice(fileTarget(FileTargetPrinter::Kind::Png, request.target, request));
     case PrinterRequest::Kind::Queue:
       if (CupsDestination::isAddress(request.target)) {
-        QString trouble;
+        PrintServerFailure trouble;
         if (auto printer = IppPrinter::at(request.target, &trouble)) return onPrinter(std::move(printer), request);
-        return PrinterRefusal{trouble, ExitStatus::ReportFailed};
+        return PrinterRefusal{trouble.message(), ExitStatus::ReportFailed};
       }
       {
         // A print server that does not answer is told apart from one that
@@ -205,7 +205,7 @@ std::variant<PrinterChoice, PrinterRefusal> choosePrinterFor(const Job& job) {
         const QString printer = QStringLiteral("printer '%1'").arg(request.target);
         const ServerProbe probe = probePrintServer(request.target);
         if (probe.outcome != ServerProbe::Outcome::Answered) {
-          return PrinterRefusal{unansweredProbe(printer, probe), ExitStatus::ReportFailed};
+          return PrinterRefusal{unansweredProbe(request.target, probe).message(), ExitStatus::ReportFailed};
         }
         ServerExchange qtCalls(nullptr);
         lastResortFor(qtCalls, printer);
@@ -221,7 +221,7 @@ std::variant<PrinterChoice, PrinterRefusal> choosePrinterFor(const Job& job) {
   const QString printer = QStringLiteral("the default printer");
   const ServerProbe probe = probePrintServer(QString());
   if (probe.outcome != ServerProbe::Outcome::Answered && probe.outcome != ServerProbe::Outcome::NoServer) {
-    return PrinterRefusal{unansweredProbe(printer, probe), ExitStatus::ReportFailed};
+    return PrinterRefusal{unansweredProbe(QString(), probe).message(), ExitStatus::ReportFailed};
   }
   QStringList printersHere;
   if (probe.outcome == ServerProbe::Outcome::Answered) {

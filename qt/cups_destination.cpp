@@ -47,36 +47,32 @@ std::shared_ptr<CupsDestination> CupsDestination::queue(const QString& name) {
   return destination;
 }
 
-std::shared_ptr<CupsDestination> CupsDestination::atAddress(const QString& uri, QString* trouble) {
+std::shared_ptr<CupsDestination> CupsDestination::atAddress(const QString& uri, PrintServerFailure* trouble) {
+  using Kind = PrintServerFailure::Kind;
   std::shared_ptr<CupsDestination> destination(new CupsDestination(uri, true));
-  const auto refuse = [&](const QString& message) -> std::shared_ptr<CupsDestination> {
-    if (trouble != nullptr) *trouble = message;
+  const auto refuse = [&](Kind kind, const QString& reason) -> std::shared_ptr<CupsDestination> {
+    if (trouble != nullptr)
+      *trouble = {
+          .kind = kind, .step = PrintServerFailure::Step::Describe, .printer = uri, .server = {}, .reason = reason};
     return nullptr;
   };
   const QByteArray utf8 = uri.toUtf8();
   destination->dest_ = cupsGetDestWithURI(nullptr, utf8.constData());
-  if (destination->dest_ == nullptr) {
-    return refuse(QStringLiteral("printer '%1' cannot be reached: not a printer's address").arg(uri));
-  }
+  if (destination->dest_ == nullptr) return refuse(Kind::Unreachable, QStringLiteral("not a printer's address"));
   destination->http_ = destination->connect();
   if (destination->http_ == nullptr) {
     const char* reason = cupsLastErrorString();
-    return refuse(QStringLiteral("printer '%1' cannot be reached: %2")
-                      .arg(uri, reason != nullptr && *reason != '\0' ? QString::fromUtf8(reason)
-                                                                     : QStringLiteral("no connection")));
+    return refuse(Kind::Unreachable,
+                  reason != nullptr && *reason != '\0' ? QString::fromUtf8(reason) : QStringLiteral("no connection"));
   }
   QString failure;
   switch (destination->describe(&failure)) {
-    case ServerExchange::Cut::Silent:
-      return refuse(QStringLiteral("printer '%1' does not answer (%2)").arg(uri, failure));
-    case ServerExchange::Cut::TooLarge:
-      return refuse(
-          QStringLiteral("printer '%1' sent a reply larger than %2 MiB").arg(uri).arg(kLargestReplyBytes >> 20));
-    case ServerExchange::Cut::Stopped:
-      return refuse(QStringLiteral("printer '%1' was not asked to the end: %2").arg(uri, failure));
+    case ServerExchange::Cut::Silent: return refuse(Kind::NoAnswer, failure);
+    case ServerExchange::Cut::TooLarge: return refuse(Kind::TooMuch, failure);
+    case ServerExchange::Cut::Stopped: return refuse(Kind::Stopped, failure);
     case ServerExchange::Cut::None: break;
   }
-  if (!destination->described()) return refuse(QStringLiteral("printer '%1' cannot be reached: %2").arg(uri, failure));
+  if (!destination->described()) return refuse(Kind::Unreachable, failure);
   return destination;
 }
 

@@ -11,6 +11,7 @@
 #include "qt/media_database.h"
 #include "qt/paper_names.h"
 #include "qt/ppd_papers.h"
+#include "qt/print_server_failure.h"
 #include "qt/printable_area.h"
 #include "qt/server_exchange.h"
 
@@ -35,8 +36,8 @@ class CupsDestination {
   // A queue of the print server CUPS is set to use, asked on a connection of its own.
   static std::shared_ptr<CupsDestination> queue(const QString& name);
   // A printer at ipp:// or ipps://, asked directly; nothing when it does not
-  // answer, with why in trouble (a message naming the printer).
-  static std::shared_ptr<CupsDestination> atAddress(const QString& uri, QString* trouble = nullptr);
+  // answer, with what failed in trouble.
+  static std::shared_ptr<CupsDestination> atAddress(const QString& uri, PrintServerFailure* trouble = nullptr);
   // Whether a printer name is an IPP address rather than a queue name.
   static bool isAddress(const QString& name);
   // Closes the connection to the print server that lookups of printers

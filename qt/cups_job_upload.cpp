@@ -12,8 +12,8 @@
 #include <thread>
 
 #include "qt/cups_job_state.h"
+#include "qt/print_server_failure.h"
 #include "qt/server_exchange.h"
-#include "surface/report_error.h"
 #include "surface/stop_request.h"
 
 namespace cellprint {
@@ -33,10 +33,27 @@ bool connectionClosed(http_t* http) {
   return n == 0 || (n < 0 && (errno == ECONNRESET || errno == EPIPE || errno == ENOTCONN));
 }
 
-// Who closed the connection: a queue's print server, or a printer reached by its address.
-QString closedBy(const QString& destination) {
-  return CupsDestination::isAddress(destination) ? QStringLiteral("the printer closed the connection")
-                                                 : QStringLiteral("the print server closed the connection");
+// What failed in a request the destination did not carry out: the
+// exchange's cut, else a connection the other end closed, else a refusal
+// with libcups' reason for it (none when it gave none).
+PrintServerFailure exchangeFailure(const ServerExchange& exchange, http_t* http, PrintServerFailure::Step step,
+                                   const QString& printer, const QString& server) {
+  using Kind = PrintServerFailure::Kind;
+  PrintServerFailure failure{.kind = Kind::Refused, .step = step, .printer = printer, .server = server, .reason = {}};
+  switch (exchange.cut()) {
+    case ServerExchange::Cut::Silent: failure.kind = Kind::NoAnswer; break;
+    case ServerExchange::Cut::TooLarge: failure.kind = Kind::TooMuch; break;
+    case ServerExchange::Cut::Stopped: failure.kind = Kind::Stopped; break;
+    case ServerExchange::Cut::None:
+      if (connectionClosed(http)) {
+        failure.kind = Kind::ClosedConnection;
+        return failure;
+      }
+      failure.reason = libcupsErrorReason();
+      return failure;
+  }
+  failure.reason = exchange.why();
+  return failure;
 }
 
 // How long a busy print server is asked again to create a job, and how often.
@@ -53,6 +70,8 @@ class CupsJobUpload::Document final : public QIODevice {
   Document(http_t* http, QString printer) : http_(http), printer_(std::move(printer)) { open(QIODevice::WriteOnly); }
   bool isSequential() const override { return true; }
   bool failed() const { return failed_; }
+  // Why the document was not taken, once a write failed.
+  const PrintServerFailure& failure() const { return failure_; }
   // The request is gone: later writes fail instead of reaching a closed connection.
   void cut() {
     failed_ = true;
@@ -68,13 +87,13 @@ class CupsJobUpload::Document final : public QIODevice {
     ServerExchange exchange(http_);
     if (cupsWriteRequestData(http_, data, static_cast<size_t>(size)) != HTTP_STATUS_CONTINUE) {
       failed_ = true;
-      if (exchange.cut() == ServerExchange::Cut::Silent) {
-        setErrorString(QStringLiteral("printer '%1' does not answer (%2)").arg(printer_, exchange.why()));
-      } else if (exchange.cut() == ServerExchange::Cut::None && connectionClosed(http_)) {
-        setErrorString(closedBy(printer_));
-      } else {
-        setErrorString(failureInWords(exchange, QStringLiteral("the connection was closed")));
+      // The document names its printer alone, whoever answers for it.
+      failure_ = exchangeFailure(exchange, http_, PrintServerFailure::Step::Write, printer_, QString());
+      if (failure_.kind == PrintServerFailure::Kind::Refused && failure_.reason.isEmpty()) {
+        failure_.kind = PrintServerFailure::Kind::ConnectionLost;
       }
+      // What a writer of the document (Qt's PDF writer) is told.
+      setErrorString(failure_.because());
       return -1;
     }
     return size;
@@ -84,6 +103,7 @@ class CupsJobUpload::Document final : public QIODevice {
   http_t* http_;
   QString printer_;
   bool failed_ = false;
+  PrintServerFailure failure_;
 };
 
 CupsJobUpload::CupsJobUpload(std::shared_ptr<CupsDestination> destination, const QString& title,
@@ -100,29 +120,16 @@ CupsJobUpload::CupsJobUpload(std::shared_ptr<CupsDestination> destination, const
   ServerExchange exchange(http_);
   if (cupsStartDestDocument(http_, destination_->dest(), destination_->info(), id_, titleUtf8.constData(),
                             CUPS_FORMAT_PDF, 0, nullptr, 1) != HTTP_STATUS_CONTINUE) {
-    const QString message = failedWith(exchange);
+    const PrintServerFailure failure = failedWith(exchange);
     cancel();
-    throw ReportError(message, Failure::Output);
+    throw PrintServerError(failure);
   }
   open_ = true;
   document_ = std::make_unique<Document>(http_, destination_->name());
 }
 
-QString CupsJobUpload::failedWith(const ServerExchange& exchange) const {
-  const bool closed = exchange.cut() == ServerExchange::Cut::None && connectionClosed(http_);
-  const QString reason =
-      closed ? closedBy(destination_->name()) : failureInWords(exchange, QStringLiteral("no reason given"));
-  switch (exchange.cut()) {
-    case ServerExchange::Cut::Silent: return doesNotAnswer(reason);
-    case ServerExchange::Cut::TooLarge: return QStringLiteral("printer '%1' sent %2").arg(destination_->name(), reason);
-    default: return QStringLiteral("Printer '%1' did not take the print job: %2").arg(destination_->name(), reason);
-  }
-}
-
-QString CupsJobUpload::doesNotAnswer(const QString& why) const {
-  const QString server = destination_->server();
-  return QStringLiteral("printer '%1' does not answer (%2)")
-      .arg(destination_->name(), server.isEmpty() ? why : QStringLiteral("print server %1: %2").arg(server, why));
+PrintServerFailure CupsJobUpload::failedWith(const ServerExchange& exchange) const {
+  return exchangeFailure(exchange, http_, PrintServerFailure::Step::Job, destination_->name(), destination_->server());
 }
 
 CupsJobUpload::~CupsJobUpload() {
@@ -148,18 +155,18 @@ void CupsJobUpload::createJob(const QByteArray& title, std::vector<cups_option_t
       }
       // A server that does not answer in time, or answers too much, is not busy.
       if (exchange->cut() != ServerExchange::Cut::None) {
-        const QString message = failedWith(*exchange);
+        const PrintServerFailure failure = failedWith(*exchange);
         exchange.reset();
         httpClose(http_);
         http_ = nullptr;
-        throw ReportError(message, Failure::Output);
+        throw PrintServerError(failure);
       }
     }
     const ipp_status_t status = cupsLastError();
     const bool busy = http_ == nullptr || status == IPP_STATUS_ERROR_INTERNAL ||
                       status == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE || status == IPP_STATUS_ERROR_BUSY;
     if (!busy || clock.elapsed() > kCreateRetryMs || stopRequested()) {
-      refused(http_ == nullptr ? QStringLiteral("cannot be reached") : QStringLiteral("did not take the print job"));
+      refused();
     }
     exchange.reset();
     httpClose(http_);
@@ -169,35 +176,36 @@ void CupsJobUpload::createJob(const QByteArray& title, std::vector<cups_option_t
   }
 }
 
-void CupsJobUpload::refused(const QString& what) {
+void CupsJobUpload::refused() {
+  using Kind = PrintServerFailure::Kind;
+  PrintServerFailure failure{.kind = http_ == nullptr ? Kind::Unreachable : Kind::Refused,
+                             .step = PrintServerFailure::Step::Job,
+                             .printer = destination_->name(),
+                             .server = destination_->server(),
+                             .reason = {}};
   const char* said = cupsLastErrorString();
-  QString reason = said != nullptr && *said != '\0' && std::strcmp(said, "successful-ok") != 0
-                       ? QString::fromUtf8(said)
-                       : QStringLiteral("no reason given");
-  if (connectionClosed(http_)) reason = closedBy(destination_->name());
+  if (said != nullptr && *said != '\0' && std::strcmp(said, "successful-ok") != 0) {
+    failure.reason = QString::fromUtf8(said);
+  }
+  if (connectionClosed(http_)) failure.kind = Kind::ClosedConnection;
   if (http_ != nullptr) {
     httpClose(http_);
     http_ = nullptr;
   }
-  throw ReportError(QStringLiteral("Printer '%1' %2: %3").arg(destination_->name(), what, reason), Failure::Output);
+  throw PrintServerError(failure);
 }
 
 QIODevice& CupsJobUpload::document() { return *document_; }
 
 void CupsJobUpload::finish() {
   if (!open_) return;
-  const bool written = !document_->failed();
-  const QString writeError = document_->errorString();
-  if (!written) {
+  if (document_->failed()) {
+    const PrintServerFailure failure = document_->failure();
     open_ = false;
     cancel();
-    const bool whole = writeError.startsWith(QLatin1String("printer '"));
-    throw ReportError(
-        whole ? writeError
-              : QStringLiteral("Printer '%1' did not take the print job: %2").arg(destination_->name(), writeError),
-        Failure::Output);
+    throw PrintServerError(failure);
   }
-  QString message;
+  std::optional<PrintServerFailure> failure;
   {
     // The reply to the document is read here rather than through
     // cupsFinishDestDocument, whose status is the last one libcups holds:
@@ -208,17 +216,17 @@ void CupsJobUpload::finish() {
     const bool taken = reply != nullptr && ippGetStatusCode(reply) <= IPP_STATUS_OK_CONFLICTING;
     ippDelete(reply);
     if (!taken || exchange.cut() != ServerExchange::Cut::None) {
-      message = failedWith(exchange);
-      if (reply == nullptr && message.endsWith(QLatin1String(": no reason given"))) {
-        message.chop(QStringLiteral("no reason given").size());
-        message += QStringLiteral("no reply to the document");
+      failure = failedWith(exchange);
+      // A refusal without a reason and without a reply: nothing answered the document.
+      if (reply == nullptr && failure->kind == PrintServerFailure::Kind::Refused && failure->reason.isEmpty()) {
+        failure->kind = PrintServerFailure::Kind::NoReply;
       }
     }
   }
   open_ = false;
-  if (!message.isEmpty()) {
+  if (failure) {
     cancel();
-    throw ReportError(message, Failure::Output);
+    throw PrintServerError(*failure);
   }
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "qt/cups_destination.h"
+#include "qt/print_server_failure.h"
 
 struct _http_s;
 struct cups_option_s;
@@ -54,10 +55,10 @@ class CupsJobUpload {
   class Document;
 
   void createJob(const QByteArray& title, std::vector<cups_option_s>& options);
-  [[noreturn]] void refused(const QString& what);
-  // The message for a request the destination did not carry out.
-  QString failedWith(const ServerExchange& exchange) const;
-  QString doesNotAnswer(const QString& why) const;
+  // The job was not created: the destination could not be reached, or refused it.
+  [[noreturn]] void refused();
+  // What failed in a request about the job the destination did not carry out.
+  PrintServerFailure failedWith(const ServerExchange& exchange) const;
 
   std::shared_ptr<CupsDestination> destination_;
   _http_s* http_ = nullptr;

@@ -12,7 +12,7 @@ const QPageSize kUsualPaper(QPageSize::A4);
 
 }  // namespace
 
-std::unique_ptr<IppPrinter> IppPrinter::at(const QString& uri, QString* trouble) {
+std::unique_ptr<IppPrinter> IppPrinter::at(const QString& uri, PrintServerFailure* trouble) {
   auto destination = CupsDestination::atAddress(uri, trouble);
   if (!destination) return nullptr;
   return std::make_unique<IppPrinter>(std::move(destination));

@@ -14,8 +14,8 @@ namespace cellprint {
 class IppPrinter : public CupsPrinter {
  public:
   // The printer at the address, or nothing when it does not answer, with
-  // why in trouble (a message that names the printer).
-  static std::unique_ptr<IppPrinter> at(const QString& uri, QString* trouble = nullptr);
+  // what failed in trouble.
+  static std::unique_ptr<IppPrinter> at(const QString& uri, PrintServerFailure* trouble = nullptr);
 
   explicit IppPrinter(std::shared_ptr<CupsDestination> destination);
 

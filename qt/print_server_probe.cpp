@@ -32,17 +32,21 @@ ServerProbe probePrintServer(const QString& queue) {
   }
 }
 
-QString unansweredProbe(const QString& printer, const ServerProbe& probe) {
-  const QString server = printServerName();
+PrintServerFailure unansweredProbe(const QString& queue, const ServerProbe& probe) {
+  using Kind = PrintServerFailure::Kind;
+  PrintServerFailure failure{.kind = Kind::Unreachable,
+                             .step = PrintServerFailure::Step::Probe,
+                             .printer = queue,
+                             .server = printServerName(),
+                             .reason = probe.detail};
   switch (probe.outcome) {
-    case ServerProbe::Outcome::Silent:
-      return QStringLiteral("%1 does not answer (print server %2: %3)").arg(printer, server, probe.detail);
-    case ServerProbe::Outcome::TooLarge:
-      return QStringLiteral("%1: the print server %2 sent %3").arg(printer, server, probe.detail);
-    case ServerProbe::Outcome::NoServer:
-      return QStringLiteral("%1 cannot be reached: no print server answers").arg(printer);
-    default: return QStringLiteral("%1 cannot be reached (print server %2: %3)").arg(printer, server, probe.detail);
+    case ServerProbe::Outcome::Silent: failure.kind = Kind::NoAnswer; break;
+    case ServerProbe::Outcome::TooLarge: failure.kind = Kind::TooMuch; break;
+    // Nothing took the connection: there is no print server to name.
+    case ServerProbe::Outcome::NoServer: failure.server.clear(); break;
+    default: break;
   }
+  return failure;
 }
 
 }  // namespace cellprint

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include "qt/print_server_failure.h"
+
 namespace cellprint {
 
 // What the print server CUPS is set to use says when it is asked about a
@@ -23,9 +25,9 @@ struct ServerProbe {
 // queue: a queue's name (an instance after '/' is left out); empty asks for the default destination.
 ServerProbe probePrintServer(const QString& queue);
 
-// The message for a probe that was not answered, about "printer 'Q'" or
-// "the default printer": "printer 'Q' does not answer (print server
-// /run/cups/cups.sock: no reply in 30 s)".
-QString unansweredProbe(const QString& printer, const ServerProbe& probe);
+// What failed in a probe that was not answered, about the queue (empty for
+// the default printer); its message reads "printer 'Q' does not answer
+// (print server /run/cups/cups.sock: no reply in 30 s)".
+PrintServerFailure unansweredProbe(const QString& queue, const ServerProbe& probe);
 
 }  // namespace cellprint

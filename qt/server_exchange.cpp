@@ -352,11 +352,16 @@ ServerReply askServer(http_t* http, ipp_t* request, const char* resource,
   return reply;
 }
 
-QString failureInWords(const ServerExchange& exchange, const QString& fallback) {
-  if (exchange.cut() != ServerExchange::Cut::None) return exchange.why();
+QString libcupsErrorReason() {
   const char* reason = cupsLastErrorString();
   if (cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE && namesAnError(reason)) return QString::fromUtf8(reason);
-  return fallback;
+  return {};
+}
+
+QString failureInWords(const ServerExchange& exchange, const QString& fallback) {
+  if (exchange.cut() != ServerExchange::Cut::None) return exchange.why();
+  const QString reason = libcupsErrorReason();
+  return reason.isEmpty() ? fallback : reason;
 }
 
 }  // namespace cellprint

@@ -97,6 +97,9 @@ ServerReply askServer(_http_s* http, _ipp_s* request, const char* resource,
 // A connection's limit for its connection alone: the limit, or less when notAfter comes first.
 int connectMs(std::optional<ServerExchange::TimePoint> notAfter = std::nullopt);
 
+// libcups' own reason for its last call on this thread when it names an
+// error; empty for none, "successful-ok" or "Success".
+QString libcupsErrorReason();
 // Why a libcups call on a connection failed, in words that never read
 // "successful-ok": the exchange's cut when there was one, else libcups'
 // own reason when it names an error, else the fallback.
