@@ -22,11 +22,12 @@
 #include "app/picture_folder_trouble.h"
 #include "app/printer_choice.h"
 #include "engine/script_decoder.h"
-#include "passes/print_all_pass.h"
+#include "passes/report.h"
 #include "qt/cups_filter_options.h"
 #include "qt/cups_queue_printer.h"
 #include "qt/disk_files.h"
 #include "qt/ppd_printer.h"
+#include "qt/qt_canvas.h"
 #include "surface/native_path.h"
 #include "surface/report_error.h"
 
@@ -306,9 +307,11 @@ ExitStatus runCupsFilterJob(int& argc, char** argv, const QStringList& arguments
   const QString printerName = printer->name();
   PrinterChoice choice(std::move(printer));
   logLine("DEBUG", QStringLiteral("cellprint: ") + choice.describe());
+  ScratchCanvas scratch;
+  Report report(script, pages, PassEnvironment{files, files, messages}, scratch);
   PrintResult result;
   try {
-    result = printAll(script, pages, PassEnvironment{files, files, messages}, &limits);
+    result = report.printAll(&limits);
   } catch (const ReportError& error) {
     if (output.passed()) return failJob(outputLimitMessage(name, settings.settings.maxOutputMegabytes, settingsPath));
     if (!limits.pagesPassed()) {

@@ -9,7 +9,7 @@
 #include "app/short_options.h"
 #include "app/stop_signals.h"
 #include "app/unattended_print.h"
-#include "passes/count_pages_pass.h"
+#include "passes/report.h"
 #include "qt/cups_job_state.h"
 #include "qt/qt_canvas.h"
 #include "qt/stderr_messages.h"
@@ -24,22 +24,21 @@ namespace {
 // label to go to; its messages and failures are what matter here.
 class HeadlessLandscapeBox final : public LandscapeBox {
  public:
-  HeadlessLandscapeBox(Printer& printer, const ScriptSource& script, PassEnvironment environment)
-      : printer_(printer), script_(script), environment_(environment) {}
+  HeadlessLandscapeBox(Report& report, const ScriptSource& script) : report_(report), script_(script) {}
 
   bool ticked() const override { return ticked_; }
   void setTicked(bool ticked) override {
     if (ticked == ticked_) return;
     ticked_ = ticked;
-    printer_.setOrientation(ticked_ ? Orientation::Landscape : Orientation::Portrait);
-    countPages(script_, printer_, environment_, EmptyNameRule::ShowMessage);
+    report_.printer().setOrientation(ticked_ ? Orientation::Landscape : Orientation::Portrait);
+    report_.setScript(script_);
+    report_.count(EmptyNameRule::ShowMessage);
   }
 
  private:
   bool ticked_ = false;
-  Printer& printer_;
-  const ScriptSource& script_;
-  PassEnvironment environment_;
+  Report& report_;
+  const ScriptSource& script_;  // the job's, as the options read so far name it
 };
 
 // In a terminal, the page being printed is shown on one line of standard
@@ -79,7 +78,9 @@ std::optional<int> unansweredCancel(PrinterChoice& choice) {
 
 ExitStatus runHeadlessStartUp(const CommandLine& line, PrinterChoice& choice, PassEnvironment environment) {
   Job job = line.job;
-  HeadlessLandscapeBox box(choice.printer(), job.script, environment);
+  ScratchCanvas scratch;
+  Report report(job.script, choice.printer(), environment, scratch);
+  HeadlessLandscapeBox box(report, job.script);
   StartUpControls controls{box, choice.printer()};
   try {
     readShortOptions(line.shortOptions, job, &controls);
@@ -93,8 +94,7 @@ ExitStatus runHeadlessStartUp(const CommandLine& line, PrinterChoice& choice, Pa
     PrintResult result;
     {
       TerminalProgress terminal;
-      ScratchCanvas scratch;
-      result = printReport(job, choice, scratch, environment, ::isatty(STDERR_FILENO) ? &terminal : nullptr);
+      result = printReport(job, choice, report, ::isatty(STDERR_FILENO) ? &terminal : nullptr);
     }
     const PrintEnding ending = endUnattendedPrint(job, choice, result);
     if (stopRequested()) return endStoppedRun(job, ending);

@@ -19,7 +19,6 @@
 
 #include "app/print_report.h"
 #include "engine/str_to_int.h"
-#include "passes/preview_pass.h"
 #include "qt/qt_page_image.h"
 #include "surface/report_error.h"
 #include "surface/stop_request.h"
@@ -100,6 +99,7 @@ MainWindow::MainWindow(PrinterChoice& choice, DesktopDialogs& dialogs)
       dialogs_(dialogs),
       messages_(dialogs, this),
       scratch_(logicalDpiY()),
+      report_(job_.script, choice_.printer(), environment(), scratch_, CountFinds::PagesAndStarts),
       commands_([this](bool running) { commandsRunning(running); }) {
   setWindowTitle(QStringLiteral("Печать"));
   setAcceptDrops(true);
@@ -316,10 +316,16 @@ void MainWindow::showMessage(const QString& text) { dialogs_.showMessage(this, t
 // a page then looks the same whatever was previewed or printed before it.
 void MainWindow::startFromAFreshScratch() { scratch_.restoreDefaults(); }
 
+Report& MainWindow::report() {
+  report_.setScript(job_.script);
+  report_.setPrinter(choice_.printer());
+  return report_;
+}
+
 void MainWindow::updatePageCount(EmptyNameRule rule) {
   // Until this count ends well, the window knows no page count to go by.
   pageCount_.reset();
-  if (auto pages = countPages(job_.script, choice_.printer(), environment(), rule, &pageStarts_)) {
+  if (auto pages = report().count(rule)) {
     pageCount_ = *pages;
     pageCountLabel_->setText(QString::number(*pages));
   }
@@ -415,7 +421,7 @@ PrintResult MainWindow::printWindowJob(std::optional<int> page, PrintProgress* p
   PrintResult result;
   try {
     startFromAFreshScratch();
-    result = printReport(job, choice_, scratch_, environment(), progress, &pageStarts_);
+    result = printReport(job, choice_, report_, progress);
   } catch (const ReportError& error) {
     statusBar_->showMessage(error.describe());  // "Печать отменена" for a cancel
     throw;
@@ -459,8 +465,7 @@ std::optional<PreviewWindow::Page> MainWindow::previewOf(int page) {
   const ScreenResolution screen{logicalDpiX(), logicalDpiY()};
   QtPageImageMaker images(screen.dpiY);
   startFromAFreshScratch();
-  const PreviewResult result =
-      preview(page, job_.script, choice_.printer(), screen, scratch_, images, environment(), &pageStarts_);
+  const PreviewResult result = report().preview(page, screen, images);
   if (!result.show) return std::nullopt;
   PreviewWindow::Page shown;
   if (images.lastImage()) shown.image = images.lastImage()->finishedImage();

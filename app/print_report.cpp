@@ -1,6 +1,5 @@
 #include "app/print_report.h"
 
-#include "passes/print_page_pass.h"
 #include "qt/stderr_messages.h"
 
 namespace cellprint {
@@ -43,17 +42,17 @@ class ScriptReads final : public FileSystem {
 
 }  // namespace
 
-PrintResult printReport(const Job& job, PrinterChoice& choice, Canvas& scratch, PassEnvironment environment,
-                        PrintProgress* progress, const PageStarts* pageStarts) {
+PrintResult printReport(const Job& job, PrinterChoice& choice, Report& report, PrintProgress* progress) {
   choice.aimAt(job.script);
   if (CupsPrinter* printer = choice.cupsPrinter()) {
     printer->onJobCreated([](const CupsJobTicket& created) { writeLine(stdout, created.name()); });
   }
+  report.setScript(job.script);
+  report.setPrinter(choice.printer());
+  const PassEnvironment environment = report.environment();
   ScriptReads reads(environment.files, job.script.path);
-  const PassEnvironment watched{reads, environment.bitmaps, environment.messages};
-  PrintResult result = job.page
-                           ? printPage(*job.page, job.script, choice.printer(), scratch, watched, progress, pageStarts)
-                           : printAll(job.script, choice.printer(), watched, progress);
+  const ReportEnvironmentFor watched(report, PassEnvironment{reads, environment.bitmaps, environment.messages});
+  PrintResult result = job.page ? report.printPage(*job.page, progress) : report.printAll(progress);
   result.scriptRead = reads.scriptRead();
   return result;
 }

@@ -2,11 +2,8 @@
 
 #include "app/job.h"
 #include "app/printer_choice.h"
-#include "engine/page_starts.h"
-#include "passes/print_all_pass.h"
 #include "passes/print_progress.h"
-#include "surface/canvas.h"
-#include "surface/pass_environment.h"
+#include "passes/report.h"
 
 namespace cellprint {
 
@@ -15,10 +12,9 @@ namespace cellprint {
 // file name and the fallback PDF is named after the script first; a job sent
 // to a printer is named on standard output ("PDF-42") as soon as it exists,
 // so a calling program can follow it itself. Pages before the one printed
-// are laid out on the scratch canvas, from the page starts of a count when
-// they are given and still hold. The result names the file the print read,
-// for -d.
-PrintResult printReport(const Job& job, PrinterChoice& choice, Canvas& scratch, PassEnvironment environment,
-                        PrintProgress* progress, const PageStarts* pageStarts = nullptr);
+// are laid out on the report's scratch canvas, from the page starts of its
+// last count when they still hold. The report takes the job's script and the
+// chosen printer. The result names the file the print read, for -d.
+PrintResult printReport(const Job& job, PrinterChoice& choice, Report& report, PrintProgress* progress);
 
 }  // namespace cellprint
