@@ -6,8 +6,7 @@
 #include <memory>
 
 #include "app/stop_signals.h"
-#include "passes/check_pass.h"
-#include "passes/count_pages_pass.h"
+#include "passes/report.h"
 #include "qt/qt_canvas.h"
 #include "qt/stderr_messages.h"
 #include "qt/system_fonts.h"
@@ -125,10 +124,11 @@ ExitStatus runCheck(const Job& job, Printer& printer, PassEnvironment environmen
   QtCanvas measure(printer.pixelsPerInchY());
   SystemFonts fonts;
   WatchedFiles files(environment.files);
+  ScratchCanvas scratch;
+  Report report(job.script, printer, PassEnvironment{files, environment.bitmaps, environment.messages}, scratch);
   CheckResult result;
   try {
-    result = checkScript(job.script, printer, PassEnvironment{files, environment.bitmaps, environment.messages},
-                         CheckTools{measure, fonts});
+    result = report.check(CheckTools{measure, fonts});
   } catch (const WalkStopped&) {
     return stoppedBeforeTheEnd(job);
   }
@@ -143,11 +143,11 @@ ExitStatus runCheck(const Job& job, Printer& printer, PassEnvironment environmen
 
 ExitStatus runCount(const Job& job, Printer& printer, PassEnvironment environment) {
   WatchedFiles files(environment.files);
+  ScratchCanvas scratch;
+  Report report(job.script, printer, PassEnvironment{files, environment.bitmaps, environment.messages}, scratch);
   int pages = 1;
   try {
-    pages = countPages(job.script, printer, PassEnvironment{files, environment.bitmaps, environment.messages},
-                       EmptyNameRule::Silent)
-                .value_or(1);
+    pages = report.count(EmptyNameRule::Silent).value_or(1);
   } catch (const ReportError& error) {
     return countFailed(job, error);
   } catch (const WalkStopped&) {

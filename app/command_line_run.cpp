@@ -16,7 +16,7 @@
 #include "app/stop_signals.h"
 #include "app/terminal_front.h"
 #include "app/window_run.h"
-#include "passes/count_pages_pass.h"
+#include "passes/report.h"
 #include "qt/disk_files.h"
 #include "qt/qt_bitmap.h"
 #include "qt/qt_canvas.h"
@@ -53,10 +53,13 @@ ExitStatus startUpWithoutWindow(const CommandLine& line, PrinterChoice& choice, 
   // The box without a window: a change of state sets the orientation from
   // the box and counts the pages of the script named so far. The count has
   // no label to go to; its messages and failures are what matter here.
+  ScratchCanvas scratch;
+  Report report(job.script, choice.printer(), environment, scratch);
   Printer& printer = choice.printer();
   LandscapeBox box([&](bool ticked) {
     printer.setOrientation(ticked ? Orientation::Landscape : Orientation::Portrait);
-    countPages(job.script, printer, environment, EmptyNameRule::ShowMessage);
+    report.setScript(job.script);
+    report.count(EmptyNameRule::ShowMessage);
   });
   StartUpControls controls{job.script, box, printer};
   try {
@@ -68,8 +71,7 @@ ExitStatus startUpWithoutWindow(const CommandLine& line, PrinterChoice& choice, 
   if (!job.printNow || !job.script.chosen()) {
     return refuseCommandLine(QStringLiteral("nothing to print without a window: give -p and -f FILE"));
   }
-  ScratchCanvas scratch;
-  return runPrint(job, choice, scratch, environment, front).status;
+  return runPrint(job, choice, report, front).status;
 }
 
 // A run without a window: the count, the preview image, the check or start-up's print.

@@ -23,6 +23,7 @@
 #include "app/run_start.h"
 #include "app/unnamed_files.h"
 #include "engine/script_decoder.h"
+#include "passes/report.h"
 #include "qt/cups_filter_options.h"
 #include "qt/disk_files.h"
 #include "qt/qt_canvas.h"
@@ -183,7 +184,8 @@ ExitStatus runCupsFilterJob(int& argc, char** argv, const QStringList& arguments
                     output, pdf);
   front.setPrinterName(choice.cupsPrinter()->name());
   ScratchCanvas scratch;
-  return runPrint(job, choice, scratch, PassEnvironment{files, files, messages}, front).status;
+  Report report(job.script, choice.printer(), PassEnvironment{files, files, messages}, scratch);
+  return runPrint(job, choice, report, front).status;
 }
 
 }  // namespace

@@ -21,7 +21,6 @@
 #include "app/print_run.h"
 #include "app/window_front.h"
 #include "engine/str_to_int.h"
-#include "passes/preview_pass.h"
 #include "qt/qt_page_image.h"
 #include "surface/report_error.h"
 #include "surface/stop_request.h"
@@ -62,6 +61,7 @@ MainWindow::MainWindow(PrinterChoice& choice, DesktopDialogs& dialogs)
       dialogs_(dialogs),
       messages_(dialogs, this),
       scratch_(logicalDpiY()),
+      report_(job_.script, choice_.printer(), environment(), scratch_, CountFinds::PagesAndStarts),
       commands_([this](bool running) { commandsRunning(running); }) {
   setWindowTitle(QStringLiteral("Печать"));
   setAcceptDrops(true);
@@ -286,10 +286,16 @@ void MainWindow::showMessage(const QString& text) { dialogs_.showMessage(this, t
 // a page then looks the same whatever was previewed or printed before it.
 void MainWindow::startFromAFreshScratch() { scratch_.restoreDefaults(); }
 
+Report& MainWindow::report() {
+  report_.setScript(job_.script);
+  report_.setPrinter(choice_.printer());
+  return report_;
+}
+
 void MainWindow::updatePageCount(EmptyNameRule rule) {
   // Until this count ends well, the window knows no page count to go by.
   pageCount_.reset();
-  if (auto pages = countPages(job_.script, choice_.printer(), environment(), rule, &pageStarts_)) {
+  if (auto pages = report().count(rule)) {
     pageCount_ = *pages;
     pageCountLabel_->setText(QString::number(*pages));
   }
@@ -377,7 +383,7 @@ PrintOutcome MainWindow::print(const Job& job, PrintProgress* progress) {
                         [this](const CupsJobTicket& job) { jobWatch_->follow(job); }};
   WindowFront front(std::move(outlets), progress, job.script.path);
   startFromAFreshScratch();
-  return runPrint(job, choice_, scratch_, environment(), front, &pageStarts_);
+  return runPrint(job, choice_, report_, front);
 }
 
 // A person's print: the page given or all, neither followed to its end nor
@@ -410,8 +416,7 @@ std::optional<PreviewWindow::Page> MainWindow::previewOf(int page) {
   const ScreenResolution screen{logicalDpiX(), logicalDpiY()};
   QtPageImageMaker images(screen.dpiY);
   startFromAFreshScratch();
-  const PreviewResult result =
-      preview(page, job_.script, choice_.printer(), screen, scratch_, images, environment(), &pageStarts_);
+  const PreviewResult result = report().preview(page, screen, images);
   if (!result.show) return std::nullopt;
   PreviewWindow::Page shown;
   if (images.lastImage()) shown.image = images.lastImage()->finishedImage();

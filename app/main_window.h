@@ -17,9 +17,8 @@
 #include "app/printer_choice.h"
 #include "app/progress_dialog.h"
 #include "app/start_up_controls.h"
-#include "engine/page_starts.h"
-#include "passes/count_pages_pass.h"
 #include "passes/print_progress.h"
+#include "passes/report.h"
 #include "qt/disk_files.h"
 #include "qt/qt_bitmap.h"
 #include "qt/qt_canvas.h"
@@ -124,6 +123,8 @@ class MainWindow : public QWidget {
   // when the report has no such page.
   std::optional<PreviewWindow::Page> previewOf(int page);
   PassEnvironment environment() { return {files_, bitmaps_, messages_}; }
+  // The report of the window's job, on the printer chosen now.
+  Report& report();
 
   QPushButton* choosePrinterButton_;
   QPushButton* chooseScriptButton_;
@@ -146,9 +147,9 @@ class MainWindow : public QWidget {
   QtBitmapLoader bitmaps_;
   DialogMessages messages_;
   ScratchCanvas scratch_;
-  // Where the pages of the chosen script begin, found by the last count, so
-  // a preview or a one-page print starts near its page.
-  PageStarts pageStarts_;
+  // Its counts find where the pages of the chosen script begin, so a preview
+  // or a one-page print starts near its page.
+  Report report_;
   PreviewWindow* previewWindow_ = nullptr;
   std::optional<int> pageCount_;
   CommandGate commands_;

@@ -8,7 +8,7 @@
 
 #include "app/walk_ahead.h"
 #include "engine/vocabulary.h"
-#include "passes/preview_pass.h"
+#include "passes/report.h"
 #include "qt/png_writer.h"
 #include "qt/qt_canvas.h"
 #include "qt/qt_page_image.h"
@@ -81,11 +81,12 @@ ExitStatus runPreviewPng(const Job& job, Printer& printer, PassEnvironment envir
   ScratchCanvas scratch(resolution.dpiY);
   QtPageImageMaker images(resolution.dpiY);
   try {
-    const PageStarts* starts = ahead ? ahead->finish(environment) : nullptr;
+    PageStarts* starts = ahead ? ahead->finish(environment) : nullptr;
     // The messages of the lines walked ahead have been shown already.
     MessagesFromLine messages(environment.messages, starts ? ahead->resumeLine() : 0);
-    const PreviewResult result = preview(page, job.script, printer, resolution, scratch, images,
-                                         PassEnvironment{environment.files, environment.bitmaps, messages}, starts);
+    Report report(job.script, printer, PassEnvironment{environment.files, environment.bitmaps, messages}, scratch);
+    if (starts) report.pageStarts() = std::move(*starts);
+    const PreviewResult result = report.preview(page, resolution, images);
     QtPageImage* image = images.lastImage();
     if (!result.show || image == nullptr) {
       // Named as the print names it: the page belongs to the script.

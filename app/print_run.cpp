@@ -3,8 +3,6 @@
 #include "app/delete_printed_script.h"
 #include "app/job_wait.h"
 #include "app/stop_signals.h"
-#include "passes/print_all_pass.h"
-#include "passes/print_page_pass.h"
 #include "qt/cups_job_state.h"
 #include "surface/stop_request.h"
 
@@ -46,6 +44,23 @@ class ScriptReads final : public FileSystem {
   bool opened_ = false;
   bool consistent_ = true;
   std::optional<FileStamp> first_;
+};
+
+// The front hears of each job the printer makes during this print, and of
+// none after it: the window's printer outlives every print's front.
+class JobsToldTo {
+ public:
+  JobsToldTo(CupsPrinter* printer, PrintFront& front) : printer_(printer) {
+    if (printer_) printer_->onJobCreated([&front](const CupsJobTicket& created) { front.jobCreated(created); });
+  }
+  ~JobsToldTo() {
+    if (printer_) printer_->onJobCreated({});
+  }
+  JobsToldTo(const JobsToldTo&) = delete;
+  JobsToldTo& operator=(const JobsToldTo&) = delete;
+
+ private:
+  CupsPrinter* printer_;
 };
 
 PrintOutcome ending(Kind kind, ExitStatus status) {
@@ -119,8 +134,7 @@ PrintOutcome sent(const Job& job, PrinterChoice& choice, const PrintResult& resu
   return outcome;
 }
 
-PrintOutcome printAndJudge(const Job& job, PrinterChoice& choice, Canvas& scratch, PassEnvironment environment,
-                           PrintFront& front, const PageStarts* pageStarts) {
+PrintOutcome printAndJudge(const Job& job, PrinterChoice& choice, Report& report, PrintFront& front) {
   // Printers without a default one: the caller meant one of them, and no
   // PDF stands in for it.
   if (choice.noDefault()) {
@@ -131,16 +145,15 @@ PrintOutcome printAndJudge(const Job& job, PrinterChoice& choice, Canvas& scratc
   for (const QString& note : choice.notes()) front.warn(note);
   if (job.verbose) front.describePrinter(choice.describe());
   choice.aimAt(job.script);
-  if (CupsPrinter* printer = choice.cupsPrinter()) {
-    printer->onJobCreated([&front](const CupsJobTicket& created) { front.jobCreated(created); });
-  }
+  const JobsToldTo told(choice.cupsPrinter(), front);
+  report.setScript(job.script);
+  report.setPrinter(choice.printer());
+  const PassEnvironment environment = report.environment();
   ScriptReads reads(environment.files, job.script.path);
-  const PassEnvironment watched{reads, environment.bitmaps, environment.messages};
+  const ReportEnvironmentFor watched(report, PassEnvironment{reads, environment.bitmaps, environment.messages});
   PrintResult result;
   try {
-    result = job.page
-                 ? printPage(*job.page, job.script, choice.printer(), scratch, watched, front.progress(), pageStarts)
-                 : printAll(job.script, choice.printer(), watched, front.progress());
+    result = job.page ? report.printPage(*job.page, front.progress()) : report.printAll(front.progress());
   } catch (const ReportError& error) {
     return interrupted(error, choice, front);
   }
@@ -157,9 +170,8 @@ PrintOutcome endedBy(const ReportError& error, PrinterChoice& choice, PrintFront
   return outcome;
 }
 
-PrintOutcome runPrint(const Job& job, PrinterChoice& choice, Canvas& scratch, PassEnvironment environment,
-                      PrintFront& front, const PageStarts* pageStarts) {
-  PrintOutcome outcome = printAndJudge(job, choice, scratch, environment, front, pageStarts);
+PrintOutcome runPrint(const Job& job, PrinterChoice& choice, Report& report, PrintFront& front) {
+  PrintOutcome outcome = printAndJudge(job, choice, report, front);
   // A stop that came while the print was judged (or --wait followed its job)
   // ends it as stopped; the job followed is withdrawn too, so a caller that
   // gave up on it never finds it printed later.

@@ -4,9 +4,7 @@
 #include "app/print_front.h"
 #include "app/print_outcome.h"
 #include "app/printer_choice.h"
-#include "engine/page_starts.h"
-#include "surface/canvas.h"
-#include "surface/pass_environment.h"
+#include "passes/report.h"
 
 namespace cellprint {
 
@@ -20,8 +18,8 @@ namespace cellprint {
 // not print keeps the script; only then does -d delete the script. A stop
 // request at any point ends the print as stopped, cancelling the job --wait
 // followed. The front hears of the run as it goes and of its outcome once.
-PrintOutcome runPrint(const Job& job, PrinterChoice& choice, Canvas& scratch, PassEnvironment environment,
-                      PrintFront& front, const PageStarts* pageStarts = nullptr);
+// The report is the job's script on the chosen printer from then on.
+PrintOutcome runPrint(const Job& job, PrinterChoice& choice, Report& report, PrintFront& front);
 
 // A failure before the print began (start-up's page counts): the outcome
 // the print would have had, told to the front.

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "passes/count_pages_pass.h"
+#include "passes/report.h"
 #include "surface/report_error.h"
 
 namespace cellprint {
@@ -96,19 +96,21 @@ class WalkAhead::FontsOfFirstCells final : public CellWatcher {
   int cells_ = 0;
 };
 
-WalkAhead::WalkAhead(int page, const ScriptSource& script, const Printer& printer, FileSystem& files)
+WalkAhead::WalkAhead(int page, const ScriptSource& script, Printer& printer, FileSystem& files)
     : thread_([this, page, script, &printer, &files] { walk(page, script, printer, files); }) {}
 
 WalkAhead::~WalkAhead() {
   if (thread_.joinable()) thread_.join();
 }
 
-void WalkAhead::walk(int page, const ScriptSource& script, const Printer& printer, FileSystem& files) {
+void WalkAhead::walk(int page, const ScriptSource& script, Printer& printer, FileSystem& files) {
   NotedPictures pictures(pictures_, tooMuch_);
   KeptMessages messages(messages_, tooMuch_);
   FontsOfFirstCells fonts(*this);
   try {
-    findPageStartsTo(page, script, printer, PassEnvironment{files, pictures, messages}, starts_, &fonts);
+    Report ahead(script, printer, PassEnvironment{files, pictures, messages}, scratch_);
+    ahead.countTo(page, &fonts);
+    starts_ = std::move(ahead.pageStarts());
   } catch (...) {
     // The preview's own walk from the top meets the same failure and says what it is.
     failed_ = true;
@@ -121,7 +123,7 @@ std::vector<WalkAhead::Font> WalkAhead::firstFonts() {
   return fonts_;
 }
 
-const PageStarts* WalkAhead::finish(PassEnvironment environment) {
+PageStarts* WalkAhead::finish(PassEnvironment environment) {
   thread_.join();
   const PageStart* resume = starts_.last();
   if (failed_ || tooMuch_ || resume == nullptr) return nullptr;

@@ -11,6 +11,7 @@
 #include "engine/interpreter_state.h"
 #include "engine/page_starts.h"
 #include "engine/script_source.h"
+#include "qt/qt_canvas.h"
 #include "surface/pass_environment.h"
 #include "surface/printer.h"
 
@@ -29,7 +30,7 @@ namespace cellprint {
 class WalkAhead {
  public:
   // Starts the walk; the printer and the files are the thread's until finish().
-  WalkAhead(int page, const ScriptSource& script, const Printer& printer, FileSystem& files);
+  WalkAhead(int page, const ScriptSource& script, Printer& printer, FileSystem& files);
   ~WalkAhead();
   WalkAhead(const WalkAhead&) = delete;
   WalkAhead& operator=(const WalkAhead&) = delete;
@@ -37,7 +38,7 @@ class WalkAhead {
   // Waits for the walk. The page starts it found when they can stand in for
   // the walk, after loading its pictures with the environment's loader and
   // showing its messages there; none when the preview must walk from the top.
-  const PageStarts* finish(PassEnvironment environment);
+  PageStarts* finish(PassEnvironment environment);
 
   // The line the preview's walk begins at: the messages of the lines before
   // it have been shown. 0 when finish() gave no starts.
@@ -60,8 +61,11 @@ class WalkAhead {
   class KeptMessages;
   class FontsOfFirstCells;
 
-  void walk(int page, const ScriptSource& script, const Printer& printer, FileSystem& files);
+  void walk(int page, const ScriptSource& script, Printer& printer, FileSystem& files);
 
+  // The walk's scratch canvas, made here and not on the walk's thread: the
+  // walk draws nothing, so nothing is laid out on it.
+  ScratchCanvas scratch_;
   PageStarts starts_;
   QSet<std::pair<QString, bool>> pictures_;  // path and transparency
   std::vector<std::pair<QString, Place>> messages_;

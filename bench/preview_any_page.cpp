@@ -11,10 +11,7 @@
 #include <cstdio>
 #include <functional>
 
-#include "engine/page_starts.h"
-#include "passes/count_pages_pass.h"
-#include "passes/preview_pass.h"
-#include "passes/print_page_pass.h"
+#include "passes/report.h"
 #include "qt/disk_files.h"
 #include "qt/file_target.h"
 #include "qt/qt_bitmap.h"
@@ -55,37 +52,39 @@ int main(int argc, char* argv[]) {
   ScratchCanvas scratch(96);
   const ScreenResolution screen{96, 96};
 
-  PageStarts starts;
+  Report report(script, printer, environment, scratch, CountFinds::PagesAndStarts);
+  Report fromTheTop(script, printer, environment, scratch);  // never counted: no page starts
   QElapsedTimer countTimer;
   countTimer.start();
-  const int pages = countPages(script, printer, environment, EmptyNameRule::Silent, &starts).value_or(0);
+  const int pages = report.count(EmptyNameRule::Silent).value_or(0);
   const double count = static_cast<double>(countTimer.nsecsElapsed()) / 1e9;
   if (pages < 2) {
     std::fprintf(stderr, "preview_any_page: the script has %d pages; it needs two at least\n", pages);
     return 1;
   }
 
-  const auto previewOf = [&](int page, const PageStarts* with) {
+  const auto previewOf = [&](int page, Report& of) {
     return bestOfThree([&] {
       scratch.restoreDefaults();  // as the window starts every pass
       QtPageImageMaker images(screen.dpiY);
-      const PreviewResult result = preview(page, script, printer, screen, scratch, images, environment, with);
+      const PreviewResult result = of.preview(page, screen, images);
       if (!result.show || images.lastImage() == nullptr) std::abort();
     });
   };
-  const auto printOf = [&](int page, const PageStarts* with) {
+  const auto printOf = [&](int page, Report& of) {
     return bestOfThree([&] {
       scratch.restoreDefaults();
-      if (!printPage(page, script, printer, scratch, environment, nullptr, with).jobBegun) std::abort();
+      if (!of.printPage(page).jobBegun) std::abort();
     });
   };
-  const double firstPreview = previewOf(1, &starts);
-  const double lastPreview = previewOf(pages, &starts);
-  const double lastPreviewFromTop = previewOf(pages, nullptr);
-  const double firstPrint = printOf(1, &starts);
-  const double lastPrint = printOf(pages, &starts);
+  const double firstPreview = previewOf(1, report);
+  const double lastPreview = previewOf(pages, report);
+  const double lastPreviewFromTop = previewOf(pages, fromTheTop);
+  const double firstPrint = printOf(1, report);
+  const double lastPrint = printOf(pages, report);
 
-  std::printf("pages: %d; count that finds the page starts: %.3f s (%zu starts kept)\n", pages, count, starts.size());
+  std::printf("pages: %d; count that finds the page starts: %.3f s (%zu starts kept)\n", pages, count,
+              report.pageStarts().size());
   std::printf("preview of page 1:            %.4f s\n", firstPreview);
   std::printf("preview of page %d:        %.4f s, %.2f x page 1 (target 1.20 or less)\n", pages, lastPreview,
               lastPreview / firstPreview);

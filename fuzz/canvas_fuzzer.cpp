@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "fuzz/fuzz_support.h"
-#include "passes/preview_pass.h"
+#include "passes/report.h"
 #include "qt/disk_files.h"
 #include "qt/qt_bitmap.h"
 #include "qt/qt_canvas.h"
@@ -69,11 +69,10 @@ void previewOn(std::string_view bytes) {
   cellprint::ScratchCanvas scratch;
   cellprint::QtPageImageMaker images(96);
   PictureEnvironment pictures;
-  const cellprint::PassEnvironment environment{pictures, pictures, pictures};
+  cellprint::Report report(script, printer, cellprint::PassEnvironment{pictures, pictures, pictures}, scratch);
   const int requested = 1 + static_cast<int>(bytes.size() % 2);
   try {
-    cellprint::PreviewResult result =
-        cellprint::preview(requested, script, printer, cellprint::ScreenResolution{}, scratch, images, environment);
+    cellprint::PreviewResult result = report.preview(requested, cellprint::ScreenResolution{}, images);
     if (result.image) {
       const QImage& page = images.lastImage()->finishedImage();
       check(page.width() == result.geometry.imageWidth() && page.height() == result.geometry.imageHeight(),

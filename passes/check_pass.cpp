@@ -383,7 +383,10 @@ CheckResult checkScript(const ScriptSource& script, Printer& printer, PassEnviro
   ScriptChecker checker(printer, environment, tools);
   NoMessages silence;
   const PassEnvironment checking{environment.files, checker, silence};
-  InterpreterState state = passStart(printer, nullptr);
+  // A check walks whatever it is given: with no script chosen, the open
+  // fails and is its one finding.
+  PassStart passStart(script, printer, checking, nullptr, QString());
+  InterpreterState& state = passStart.state;
   // Cells take their first font and pen from the printer's canvas, as in the
   // print. The walk needs no surface besides: colours are not checked.
   const CanvasSettings start = CanvasSettings::of(printer.canvas());

@@ -2,7 +2,6 @@
 
 #include "engine/report_walk.h"
 #include "passes/pass_start.h"
-#include "passes/script_chosen.h"
 
 namespace cellprint {
 namespace {
@@ -49,22 +48,23 @@ int recordPageStarts(InterpreterState& state, const ScriptSource& script, const 
 
 std::optional<int> countPages(const ScriptSource& script, const Printer& printer, PassEnvironment environment,
                               EmptyNameRule emptyNameRule, PageStarts* pageStarts) {
-  InterpreterState state = passStart(printer, nullptr);  // the printer is asked first
+  if (pageStarts) pageStarts->clear();  // until this count has found them anew, script or none
   const QString messageWhenNone =
       emptyNameRule == EmptyNameRule::ShowMessage ? QStringLiteral("Пока не задан файл") : QString();
-  if (pageStarts) pageStarts->clear();  // until this count has found them anew
-  if (!scriptChosen(script, environment.messages, messageWhenNone)) return std::nullopt;
+  PassStart start(script, printer, environment, nullptr, messageWhenNone);
+  if (!start.scriptChosen) return std::nullopt;
   CountPagesHooks hooks;
-  if (pageStarts) return recordPageStarts(state, script, printer, environment, hooks, *pageStarts);
-  runWalk(script, state, hooks, environment);
-  return state.CurrentPage;
+  if (pageStarts) return recordPageStarts(start.state, script, printer, environment, hooks, *pageStarts);
+  runWalk(script, start.state, hooks, environment);
+  return start.state.CurrentPage;
 }
 
 int findPageStartsTo(int page, const ScriptSource& script, const Printer& printer, PassEnvironment environment,
                      PageStarts& pageStarts, CellWatcher* watcher) {
-  InterpreterState state = passStart(printer, nullptr);
+  // The script is chosen: no message; one that is not fails to open.
+  PassStart start(script, printer, environment, nullptr, QString());
   CountToPageHooks hooks(page, watcher);
-  return recordPageStarts(state, script, printer, environment, hooks, pageStarts, page);
+  return recordPageStarts(start.state, script, printer, environment, hooks, pageStarts, page);
 }
 
 }  // namespace cellprint

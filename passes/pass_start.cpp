@@ -1,6 +1,9 @@
 #include "passes/pass_start.h"
 
+#include "passes/script_chosen.h"
+
 namespace cellprint {
+namespace {
 
 InterpreterState passStart(const Printer& printer, Canvas* surface, std::optional<CellResolution> cellsDrawnAt) {
   InterpreterState state;
@@ -17,5 +20,13 @@ InterpreterState passStart(const Printer& printer, Canvas* surface, std::optiona
   state.PageHeight = printer.pageHeight();
   return state;
 }
+
+}  // namespace
+
+PassStart::PassStart(const ScriptSource& script, const Printer& printer, PassEnvironment environment, Canvas* surface,
+                     const QString& messageWhenNone, std::optional<CellResolution> cellsDrawnAt)
+    : state(passStart(printer, surface, cellsDrawnAt)),
+      scriptChosen(cellprint::scriptChosen(script, environment.messages, messageWhenNone)),
+      reportPages(script, printer, environment) {}
 
 }  // namespace cellprint

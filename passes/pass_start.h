@@ -1,9 +1,13 @@
 #pragma once
 
+#include <QString>
 #include <optional>
 
 #include "engine/interpreter_state.h"
+#include "engine/script_source.h"
+#include "passes/report_pages.h"
 #include "surface/canvas.h"
+#include "surface/pass_environment.h"
 #include "surface/printer.h"
 
 namespace cellprint {
@@ -15,11 +19,20 @@ struct CellResolution {
   int perInchY = 0;
 };
 
-// The state every pass starts from: page 1, the printer's printable height,
-// and the surface cells are drawn on (none for a pass that only walks).
-// Cells are laid out at the printer's resolution; given another one, they
-// are drawn at it while the pages are still broken at the printer's.
-InterpreterState passStart(const Printer& printer, Canvas* surface,
-                           std::optional<CellResolution> cellsDrawnAt = std::nullopt);
+// How every pass begins, in one order: the state it starts from, asked of
+// the printer first (page 1, the printer's printable height, and the surface
+// cells are drawn on: none for a pass that only walks); whether a script is
+// chosen, with the pass's message to the person when none is (an empty one
+// says nothing); and the page count "{pages}" asks for, counted only when a
+// text asks. Cells are laid out at the printer's resolution; given another
+// one, they are drawn at it while the pages are still broken at the printer's.
+struct PassStart {
+  PassStart(const ScriptSource& script, const Printer& printer, PassEnvironment environment, Canvas* surface,
+            const QString& messageWhenNone, std::optional<CellResolution> cellsDrawnAt = std::nullopt);
+
+  InterpreterState state;
+  bool scriptChosen;
+  ReportPages reportPages;
+};
 
 }  // namespace cellprint

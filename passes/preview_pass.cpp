@@ -1,7 +1,6 @@
 #include "passes/preview_pass.h"
 
 #include "passes/pass_start.h"
-#include "passes/report_pages.h"
 #include "passes/script_chosen.h"
 #include "passes/walk_to_page.h"
 
@@ -55,13 +54,12 @@ PreviewResult preview(int requestedPage, const ScriptSource& script, const Print
                       const PageStarts* pageStarts) {
   PreviewResult result;
   result.geometry = previewGeometry(printer, screen);
-  InterpreterState state = passStart(printer, &scratch, CellResolution{screen.dpiX, screen.dpiY});
-  ReportPages reportPages(script, printer, environment);
-  PreviewHooks hooks(requestedPage, images, result.geometry, reportPages);
-  // The image of page 1 is made before the walk, and with no script it is
-  // never shown.
+  PassStart start(script, printer, environment, &scratch, noScriptMessage(), CellResolution{screen.dpiX, screen.dpiY});
+  if (!start.scriptChosen) return result;
+  InterpreterState& state = start.state;
+  PreviewHooks hooks(requestedPage, images, result.geometry, start.reportPages);
+  // No page break begins page 1: its image is made before the walk.
   if (state.CurrentPage == requestedPage) hooks.makePageImage(state);
-  if (!scriptChosen(script, environment.messages, noScriptMessage())) return result;
   const bool coarserThanPrinter = screen.dpiX <= printer.pixelsPerInchX() && screen.dpiY <= printer.pixelsPerInchY();
   const PageLayout layout = PageLayout::of(printer, CanvasSettings::of(scratch));
   walkToPage(requestedPage, script, state, hooks, environment, coarserThanPrinter ? pageStarts : nullptr, layout);

@@ -33,12 +33,11 @@ class PrintAllHooks final : public PrintJobHooks {
 
 PrintResult printAll(const ScriptSource& script, Printer& printer, PassEnvironment environment,
                      PrintProgress* progress) {
-  InterpreterState state = passStart(printer, &printer.canvas());
-  if (!scriptChosen(script, environment.messages, noScriptMessage())) return {};
-  ReportPages reportPages(script, printer, environment);
-  PrintAllHooks hooks(printer, progress, reportPages);
-  abortJobOnFailure(printer, [&] { runWalk(script, state, hooks, environment); });
-  return PrintResult{hooks.began, hooks.pages, state.ReportBegun > 0, std::nullopt};
+  PassStart start(script, printer, environment, &printer.canvas(), noScriptMessage());
+  if (!start.scriptChosen) return {};
+  PrintAllHooks hooks(printer, progress, start.reportPages);
+  abortJobOnFailure(printer, [&] { runWalk(script, start.state, hooks, environment); });
+  return PrintResult{hooks.began, hooks.pages, start.state.ReportBegun > 0, std::nullopt};
 }
 
 }  // namespace cellprint

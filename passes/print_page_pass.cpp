@@ -48,13 +48,13 @@ class PrintPageHooks final : public PrintJobHooks {
 
 PrintResult printPage(int requestedPage, const ScriptSource& script, Printer& printer, Canvas& scratch,
                       PassEnvironment environment, PrintProgress* progress, const PageStarts* pageStarts) {
-  InterpreterState state = passStart(printer, &scratch);
-  if (!scriptChosen(script, environment.messages, noScriptMessage())) return {};
-  ReportPages reportPages(script, printer, environment);
-  PrintPageHooks hooks(requestedPage, printer, scratch, progress, reportPages);
+  PassStart start(script, printer, environment, &scratch, noScriptMessage());
+  if (!start.scriptChosen) return {};
+  PrintPageHooks hooks(requestedPage, printer, scratch, progress, start.reportPages);
   const PageLayout layout = PageLayout::of(printer, CanvasSettings::of(scratch));
-  abortJobOnFailure(printer, [&] { walkToPage(requestedPage, script, state, hooks, environment, pageStarts, layout); });
-  return PrintResult{hooks.began, hooks.began ? 1 : 0, state.ReportBegun > 0, std::nullopt};
+  abortJobOnFailure(printer,
+                    [&] { walkToPage(requestedPage, script, start.state, hooks, environment, pageStarts, layout); });
+  return PrintResult{hooks.began, hooks.began ? 1 : 0, start.state.ReportBegun > 0, std::nullopt};
 }
 
 }  // namespace cellprint
