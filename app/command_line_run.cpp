@@ -8,7 +8,6 @@
 #include "app/command_line.h"
 #include "app/cups_filter_run.h"
 #include "app/preview_png_run.h"
-#include "app/print_messages.h"
 #include "app/print_run.h"
 #include "app/printer_choice.h"
 #include "app/run_start.h"
@@ -98,8 +97,7 @@ ExitStatus runWithoutWindows(int& argc, char** argv, const CommandLine& line) {
   auto chosen = choosePrinter(job);
   if (stopRequested()) {
     if (job.kind == JobKind::Check || job.kind == JobKind::Count) return stoppedBeforeTheEnd(job);
-    writeLine(stderr, stoppedText(job.script.path, stopSignal()));
-    return stoppedBy(stopSignal());
+    return stoppedBeforePrint(job);
   }
   if (const auto* refusal = std::get_if<PrinterRefusal>(&chosen)) return refusePrinter(job, *refusal);
   PrinterChoice& choice = std::get<PrinterChoice>(chosen);

@@ -2,8 +2,10 @@
 
 #include "app/delete_printed_script.h"
 #include "app/job_wait.h"
+#include "app/print_messages.h"
 #include "app/stop_signals.h"
 #include "qt/cups_job_state.h"
+#include "qt/stderr_messages.h"
 #include "surface/stop_request.h"
 
 namespace cellprint {
@@ -182,6 +184,11 @@ PrintOutcome runPrint(const Job& job, PrinterChoice& choice, Report& report, Pri
   }
   front.ended(outcome);
   return outcome;
+}
+
+ExitStatus stoppedBeforePrint(const Job& job) {
+  writeLine(stderr, stoppedText(job.script.path, stopSignal()));
+  return stoppedBy(stopSignal());
 }
 
 }  // namespace cellprint

@@ -25,4 +25,8 @@ PrintOutcome runPrint(const Job& job, PrinterChoice& choice, Report& report, Pri
 // the print would have had, told to the front.
 PrintOutcome endedBy(const ReportError& error, PrinterChoice& choice, PrintFront& front);
 
+// A stop that came before the print began (while the printer was asked
+// for): said as a stopped print is, for the job's script; returns its status.
+ExitStatus stoppedBeforePrint(const Job& job);
+
 }  // namespace cellprint

@@ -6,6 +6,7 @@
 #include "app/desktop_dialogs.h"
 #include "app/main_window.h"
 #include "app/preview_window.h"
+#include "app/print_run.h"
 #include "app/printer_choice.h"
 #include "app/run_start.h"
 #include "app/stop_signals.h"
@@ -27,7 +28,7 @@ ExitStatus runWithWindows(int& argc, char** argv, const CommandLine& line) {
   // The program-wide printer: the system's default destination, else the PDF
   // beside the script.
   auto chosen = choosePrinter(line.job);
-  if (stopRequested()) return stoppedBy(stopSignal());
+  if (stopRequested()) return stoppedBeforePrint(line.job);
   if (const auto* refusal = std::get_if<PrinterRefusal>(&chosen)) {
     dialogs.showMessage(nullptr, refusal->message);
     return refusal->status;
