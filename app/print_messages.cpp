@@ -1,6 +1,7 @@
 #include "app/print_messages.h"
 
 #include "app/stop_signals.h"
+#include "passes/print_all_pass.h"
 #include "qt/stderr_messages.h"
 #include "surface/native_path.h"
 
@@ -17,7 +18,7 @@ const char16_t* const kCancelled = u"Печать отменена";
 QString nothingSentReason(const PrintOutcome& outcome) {
   switch (outcome.nothingSent) {
     case NothingSent::NoScript: return QStringLiteral("no script was named");
-    case NothingSent::NoBeginReport: return QStringLiteral("nothing to print: the script has no BeginReport");
+    case NothingSent::NoBeginReport: return QString::fromUtf8(kNoReportMessage);
     case NothingSent::NoSuchPage: return QStringLiteral("the report has no page %1").arg(outcome.page.value_or(0));
     case NothingSent::NoPages: break;
   }

@@ -137,6 +137,5 @@ class PrintRunTest : public QObject {
   }
 };
 
-
 QTEST_MAIN(PrintRunTest)
 #include "print_run_test.moc"
