@@ -4,8 +4,8 @@
 
 #include "engine/script_decoder.h"
 #include "engine/str_to_int.h"
+#include "print_server/server_exchange.h"
 #include "qt/paper_names.h"
-#include "qt/server_exchange.h"
 #include "qt/stderr_messages.h"
 
 namespace cellprint {

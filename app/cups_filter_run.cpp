@@ -24,7 +24,7 @@
 #include "app/unnamed_files.h"
 #include "engine/script_decoder.h"
 #include "passes/report.h"
-#include "qt/cups_filter_options.h"
+#include "print_server/cups_filter_options.h"
 #include "qt/disk_files.h"
 #include "qt/qt_canvas.h"
 #include "qt/stderr_messages.h"

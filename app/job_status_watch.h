@@ -7,7 +7,7 @@
 #include <functional>
 #include <optional>
 
-#include "qt/cups_job_state.h"
+#include "print_server/cups_job_state.h"
 
 namespace cellprint {
 

@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "app/exit_status.h"
-#include "qt/cups_job_state.h"
+#include "print_server/cups_job_state.h"
 
 namespace cellprint {
 

@@ -4,7 +4,7 @@
 #include "app/job_wait.h"
 #include "app/print_messages.h"
 #include "app/stop_signals.h"
-#include "qt/cups_job_state.h"
+#include "print_server/cups_job_state.h"
 #include "qt/stderr_messages.h"
 #include "surface/stop_request.h"
 

@@ -7,8 +7,8 @@
 
 #include "app/exit_status.h"
 #include "app/job.h"
-#include "qt/cups_printer.h"
-#include "qt/cups_queue_printer.h"
+#include "print_server/cups_printer.h"
+#include "print_server/cups_queue_printer.h"
 #include "qt/file_target.h"
 
 namespace cellprint {

@@ -5,7 +5,7 @@
 #include "app/offscreen_platform.h"
 #include "app/qt_russian.h"
 #include "app/stop_signals.h"
-#include "qt/server_exchange.h"
+#include "print_server/server_exchange.h"
 
 namespace cellprint {
 

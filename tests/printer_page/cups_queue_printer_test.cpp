@@ -1,7 +1,7 @@
 // The CUPS queue printer on the test print system's queues:
 // what the print dialog chooses is what pages are laid out for, and a
 // resolution chosen on the command line goes out with the job.
-#include "qt/cups_queue_printer.h"
+#include "print_server/cups_queue_printer.h"
 
 #include <gtest/gtest.h>
 

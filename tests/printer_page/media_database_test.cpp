@@ -1,7 +1,7 @@
 // The margins of a paper as a printer's media database states them: parsed
 // from IPP collections, and the entry a print without borderless printing
 // takes among those of its size.
-#include "qt/media_database.h"
+#include "print_server/media_database.h"
 
 #include <cups/cups.h>
 #include <gtest/gtest.h>

@@ -9,7 +9,7 @@
 #include <QTemporaryFile>
 #include <optional>
 
-#include "qt/ppd_printer.h"
+#include "print_server/ppd_printer.h"
 
 namespace cellprint {
 namespace {

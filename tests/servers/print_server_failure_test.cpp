@@ -2,12 +2,12 @@
 // each kind, at each step that meets it, reads as the message cellprint has
 // always printed (the scripts that drive real servers match these words),
 // and the failures made by real calls here are of the kind they say.
-#include "qt/print_server_failure.h"
+#include "print_server/print_server_failure.h"
 
 #include <gtest/gtest.h>
 
-#include "qt/cups_destination.h"
-#include "qt/print_server_probe.h"
+#include "print_server/cups_destination.h"
+#include "print_server/print_server_probe.h"
 
 namespace cellprint {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "qt/print_server_failure.h"
+#include "print_server/print_server_failure.h"
 
 namespace cellprint {
 

@@ -1,4 +1,4 @@
-#include "qt/cups_job_upload.h"
+#include "print_server/cups_job_upload.h"
 
 #include <cups/cups.h>
 #include <sys/socket.h>
@@ -11,9 +11,9 @@
 #include <optional>
 #include <thread>
 
-#include "qt/cups_job_state.h"
-#include "qt/print_server_failure.h"
-#include "qt/server_exchange.h"
+#include "print_server/cups_job_state.h"
+#include "print_server/print_server_failure.h"
+#include "print_server/server_exchange.h"
 #include "surface/stop_request.h"
 
 namespace cellprint {

@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "qt/cups_destination.h"
-#include "qt/cups_printer.h"
+#include "print_server/cups_destination.h"
+#include "print_server/cups_printer.h"
 
 namespace cellprint {
 

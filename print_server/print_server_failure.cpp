@@ -1,6 +1,6 @@
-#include "qt/print_server_failure.h"
+#include "print_server/print_server_failure.h"
 
-#include "qt/cups_destination.h"
+#include "print_server/cups_destination.h"
 
 namespace cellprint {
 namespace {

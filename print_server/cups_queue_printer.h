@@ -7,8 +7,8 @@
 #include <memory>
 #include <optional>
 
-#include "qt/cups_printer.h"
-#include "qt/ppd_papers.h"
+#include "print_server/cups_printer.h"
+#include "print_server/ppd_papers.h"
 
 class QPrinterInfo;
 

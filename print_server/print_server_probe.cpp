@@ -1,8 +1,8 @@
-#include "qt/print_server_probe.h"
+#include "print_server/print_server_probe.h"
 
 #include <cups/cups.h>
 
-#include "qt/server_exchange.h"
+#include "print_server/server_exchange.h"
 
 namespace cellprint {
 

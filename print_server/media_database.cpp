@@ -1,4 +1,4 @@
-#include "qt/media_database.h"
+#include "print_server/media_database.h"
 
 #include <cups/cups.h>
 

@@ -1,4 +1,4 @@
-#include "qt/cups_filter_options.h"
+#include "print_server/cups_filter_options.h"
 
 #include <cups/cups.h>
 

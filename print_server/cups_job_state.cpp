@@ -1,4 +1,4 @@
-#include "qt/cups_job_state.h"
+#include "print_server/cups_job_state.h"
 
 #include <cups/cups.h>
 

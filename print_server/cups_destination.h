@@ -8,12 +8,12 @@
 #include <optional>
 #include <vector>
 
-#include "qt/media_database.h"
+#include "print_server/media_database.h"
+#include "print_server/ppd_papers.h"
+#include "print_server/print_server_failure.h"
+#include "print_server/server_exchange.h"
 #include "qt/paper_names.h"
-#include "qt/ppd_papers.h"
-#include "qt/print_server_failure.h"
 #include "qt/printable_area.h"
-#include "qt/server_exchange.h"
 
 struct cups_dest_s;
 struct _cups_dinfo_s;

@@ -1,6 +1,6 @@
 // Kept apart: the kernel's tcp_info, which names the bytes received, clashes
 // with the C library's older one that the CUPS headers bring in.
-#include "qt/socket_bytes.h"
+#include "print_server/socket_bytes.h"
 
 #include <linux/tcp.h>
 #include <netinet/in.h>

@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "qt/cups_destination.h"
-#include "qt/print_server_failure.h"
+#include "print_server/cups_destination.h"
+#include "print_server/print_server_failure.h"
 
 struct _http_s;
 struct cups_option_s;

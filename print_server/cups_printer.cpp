@@ -1,4 +1,4 @@
-#include "qt/cups_printer.h"
+#include "print_server/cups_printer.h"
 
 #include <algorithm>
 

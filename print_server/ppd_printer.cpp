@@ -1,4 +1,4 @@
-#include "qt/ppd_printer.h"
+#include "print_server/ppd_printer.h"
 
 // The PPD interface of libcups is the one way to read a queue's PPD file;
 // it is marked deprecated in favour of asking a print server, which is
@@ -7,7 +7,7 @@
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
 #include <cups/ppd.h>
 
-#include "qt/cups_filter_options.h"
+#include "print_server/cups_filter_options.h"
 
 namespace cellprint {
 

@@ -1,4 +1,4 @@
-#include "qt/server_exchange.h"
+#include "print_server/server_exchange.h"
 
 #include <cups/cups.h>
 #include <sys/socket.h>
@@ -16,8 +16,8 @@
 #include <thread>
 #include <vector>
 
+#include "print_server/socket_bytes.h"
 #include "qt/disk_files.h"
-#include "qt/socket_bytes.h"
 #include "surface/stop_request.h"
 
 namespace cellprint {

@@ -1,4 +1,4 @@
-#include "qt/cups_queue_printer.h"
+#include "print_server/cups_queue_printer.h"
 
 #include <cups/cups.h>
 

@@ -1,4 +1,4 @@
-#include "qt/ipp_printer.h"
+#include "print_server/ipp_printer.h"
 
 #include <cups/cups.h>
 

@@ -1,4 +1,4 @@
-#include "qt/ppd_papers.h"
+#include "print_server/ppd_papers.h"
 
 // The PPD interface of libcups is the one way to read a PPD file; it is
 // marked deprecated in favour of asking a print server, which describes a

@@ -3,7 +3,7 @@
 #include <QString>
 #include <optional>
 
-#include "qt/cups_job_upload.h"
+#include "print_server/cups_job_upload.h"
 
 namespace cellprint {
 

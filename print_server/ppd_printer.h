@@ -6,8 +6,8 @@
 #include <memory>
 #include <optional>
 
-#include "qt/cups_printer.h"
-#include "qt/ppd_papers.h"
+#include "print_server/cups_printer.h"
+#include "print_server/ppd_papers.h"
 
 struct ppd_file_s;
 

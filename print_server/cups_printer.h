@@ -11,8 +11,8 @@
 #include <memory>
 #include <optional>
 
-#include "qt/cups_destination.h"
-#include "qt/cups_job_upload.h"
+#include "print_server/cups_destination.h"
+#include "print_server/cups_job_upload.h"
 #include "qt/paper_names.h"
 #include "qt/printable_area.h"
 #include "qt/qt_canvas.h"

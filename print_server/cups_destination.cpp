@@ -1,4 +1,4 @@
-#include "qt/cups_destination.h"
+#include "print_server/cups_destination.h"
 
 #include <cups/cups.h>
 #include <cups/ppd.h>
