@@ -1,7 +1,8 @@
 #include "app/command_line.h"
 
-#include <array>
+#include <iterator>
 
+#include "app/option_description.h"
 #include "engine/script_decoder.h"
 #include "engine/str_to_int.h"
 #include "print_server/server_exchange.h"
@@ -25,11 +26,13 @@ struct Reading {
   QString pngPattern;
 };
 
-struct LongOption {
-  const char* name;
-  bool takesValue;
+// An option's description and what it does. A short option is read by its
+// place on the line (readShortOptions); another form of an option only
+// describes it: both leave apply empty.
+struct Option {
+  OptionDescription about;
   // Stores the value; returns an error text, empty when the value is good.
-  QString (*apply)(Reading&, const QString& value);
+  QString (*apply)(Reading&, const QString& value) = nullptr;
 };
 
 // A whole number from lowest to highest, or why the value is not one:
@@ -99,31 +102,77 @@ QString pageNumber(Reading& r, const QString& value) {
   return {};
 }
 
-// One row per option; kept as written, one screen for the whole vocabulary.
+// Every option: what --help and the manual say of it, and what it does.
+// The help's lines are kept as --help shows them; one row per option form.
 // clang-format off
-const std::array<LongOption, 16> kLongOptions{{
-    {"count", false, [](Reading& r, const QString&) { r.count = true; return QString(); }},
-    {"check", false, [](Reading& r, const QString&) { r.check = true; return QString(); }},
-    {"json", false, [](Reading& r, const QString&) { r.line.job.json = true; return QString(); }},
-    {"help", false, [](Reading& r, const QString&) { r.line.help = true; return QString(); }},
-    {"verbose", false, [](Reading& r, const QString&) { r.line.job.verbose = true; return QString(); }},
-    {"version", false, [](Reading& r, const QString&) { r.line.version = true; return QString(); }},
-    {"printer", true, [](Reading& r, const QString& v) { r.printerName = v; return QString(); }},
-    {"pdf", true, [](Reading& r, const QString& v) { r.pdfPath = v; return QString(); }},
-    {"png", true, pngPattern},
-    {"dpi", true, positiveDpi},
-    {"page", true, pageNumber},
-    {"preview-png", true, [](Reading& r, const QString& v) { r.line.job.previewImage = v; return QString(); }},
-    {"paper", true, paperName},
-    {"encoding", true, encodingName},
-    {"wait", true, waitSeconds},
-    {"server-timeout", true, serverTimeoutSeconds},
-}};
+const Option kOptions[] = {
+    {{.name = "-f", .value = "FILE", .help = "the report script"}},
+    {{.name = "-o", .value = "L|P", .help = "landscape or portrait paper", .literalValue = true}},
+    {{.name = "-p", .help = "print the report at once"}},
+    {{.name = "-d", .help = "delete the script after it printed"}},
+    {{.name = "--page", .value = "N",
+      .help = "with -p: print page N alone; with --preview-png: the page to show"},
+     pageNumber},
+    {{.name = "--check",
+      .help = "list every problem of the script, with its line, and print\n"
+              "nothing: FILE:LINE: error|warning: MESSAGE, then a summary\n"
+              "'N pages, E errors, W warnings'; exit 1 when there is an error",
+      .manualSection = "CHECKING A SCRIPT"},
+     [](Reading& r, const QString&) { r.check = true; return QString(); }},
+    {{.name = "--count", .help = "print the number of pages on standard output"},
+     [](Reading& r, const QString&) { r.count = true; return QString(); }},
+    {{.name = "--json",
+      .help = "with --check or --count: print one JSON object instead, also\n"
+              "when the run fails (then with an \"error\" member)",
+      .manualSection = "CHECKING A SCRIPT"},
+     [](Reading& r, const QString&) { r.line.job.json = true; return QString(); }},
+    {{.name = "--preview-png", .value = "IMAGE", .help = "write the preview of a page (default 1) as a PNG"},
+     [](Reading& r, const QString& v) { r.line.job.previewImage = v; return QString(); }},
+    {{.name = "--wait", .value = "SECONDS",
+      .help = "with -p on a printer: follow the job until it is printed,\n"
+              "for at most SECONDS; -d deletes the script only then",
+      .manualSection = "PRINTING FROM ANOTHER PROGRAM"},
+     waitSeconds},
+    {{.name = "--server-timeout", .value = "SECONDS",
+      .help = "the longest a print server or printer may stay\n"
+              "silent, and the longest one request may take (1 to 3600,\n"
+              "default 30); one that does not answer in time fails the\n"
+              "print (exit 1), and --wait ends by SECONDS plus this"},
+     serverTimeoutSeconds},
+    {{.name = "--printer", .value = "NAME", .help = "use this print queue instead of the system's default, or"},
+     [](Reading& r, const QString& v) { r.printerName = v; return QString(); }},
+    {{.name = "--printer", .value = "URI", .help = "a network printer with no queue (ipp://HOST/..., ipps://)",
+      .manualNote = "Such a printer is asked for its paper, margins and resolution itself; one\n"
+                    "that does not answer is a failure (status 1), never a reason for the\n"
+                    "fallback PDF.",
+      .anotherForm = true}},
+    {{.name = "--pdf", .value = "FILE", .help = "print to a PDF file instead of a printer"},
+     [](Reading& r, const QString& v) { r.pdfPath = v; return QString(); }},
+    {{.name = "--png", .value = "PATTERN", .help = "print one PNG per page; %d in PATTERN is the page number"},
+     pngPattern},
+    {{.name = "--dpi", .value = "N",
+      .help = "resolution: one the printer offers (default its own), or\n"
+              "of --pdf and --png output from 1 to 2400 (default 600)"},
+     positiveDpi},
+    {{.name = "--paper", .value = "NAME",
+      .help = "paper: one the printer offers (default its own), or of\n"
+              "--pdf and --png output (default A4)"},
+     paperName},
+    {{.name = "--encoding", .value = "NAME", .help = "code page of the script (default windows-1251)"},
+     encodingName},
+    {{.name = "--verbose", .help = "say on standard error what the pages are laid out for"},
+     [](Reading& r, const QString&) { r.line.job.verbose = true; return QString(); }},
+    {{.name = "--help", .help = "show this text"},
+     [](Reading& r, const QString&) { r.line.help = true; return QString(); }},
+    {{.name = "--version", .help = "show the version"},
+     [](Reading& r, const QString&) { r.line.version = true; return QString(); }},
+};
 // clang-format on
 
-const LongOption* findLongOption(const QString& name) {
-  for (const LongOption& option : kLongOptions) {
-    if (name == QLatin1String(option.name)) return &option;
+// The long option of that name ("page" for --page), or none.
+const Option* findLongOption(const QString& name) {
+  for (const Option& option : kOptions) {
+    if (option.apply != nullptr && name == QLatin1String(option.about.name + 2)) return &option;
   }
   return nullptr;
 }
@@ -137,9 +186,9 @@ QString readLongOption(Reading& reading, const QStringList& arguments, qsizetype
   const QString word = arguments[i].mid(2);
   const qsizetype equals = word.indexOf(QLatin1Char('='));
   const QString name = equals < 0 ? word : word.left(equals);
-  const LongOption* option = findLongOption(name);
+  const Option* option = findLongOption(name);
   if (option == nullptr) return QStringLiteral("unknown option '--%1'").arg(name);
-  if (!option->takesValue) {
+  if (option->about.value == nullptr) {
     if (equals >= 0) return QStringLiteral("--%1 takes no value").arg(name);
     return option->apply(reading, {});
   }
@@ -248,77 +297,11 @@ std::optional<Orientation> orientationFromValue(const QString& value) {
 
 QString unknownPaperSize(const QString& name) { return QStringLiteral("unknown paper size '%1'").arg(name); }
 
-QString usageLine() {
-  return QStringLiteral(
-      "usage: cellprint [--check | --count | --preview-png IMAGE] [--json] -f FILE [-o L|P] [-p] [--page N] [-d] "
-      "[--wait SECONDS] [--server-timeout SECONDS] "
-      "[--printer NAME|URI | --pdf FILE | --png PATTERN] [--dpi N] [--paper NAME] [--encoding NAME] [--verbose]");
-}
-
-QString helpText() {
-  return usageLine() + QStringLiteral(
-                           "\n"
-                           "Prints reports described in a report script.\n"
-                           "\n"
-                           "  -f FILE          the report script\n"
-                           "  -o L|P           landscape or portrait paper\n"
-                           "  -p               print the report at once\n"
-                           "  -d               delete the script after it printed\n"
-                           "  --page N         with -p: print page N alone; with --preview-png: the page to show\n"
-                           "  --check          list every problem of the script, with its line, and print\n"
-                           "                   nothing: FILE:LINE: error|warning: MESSAGE, then a summary\n"
-                           "                   'N pages, E errors, W warnings'; exit 1 when there is an error\n"
-                           "  --count          print the number of pages on standard output\n"
-                           "  --json           with --check or --count: print one JSON object instead, also\n"
-                           "                   when the run fails (then with an \"error\" member)\n"
-                           "  --preview-png IMAGE  write the preview of a page (default 1) as a PNG\n"
-                           "  --wait SECONDS   with -p on a printer: follow the job until it is printed,\n"
-                           "                   for at most SECONDS; -d deletes the script only then\n"
-                           "  --server-timeout SECONDS  the longest a print server or printer may stay\n"
-                           "                   silent, and the longest one request may take (1 to 3600,\n"
-                           "                   default 30); one that does not answer in time fails the\n"
-                           "                   print (exit 1), and --wait ends by SECONDS plus this\n"
-                           "  --printer NAME   use this print queue instead of the system's default, or\n"
-                           "  --printer URI    a network printer with no queue (ipp://HOST/..., ipps://)\n"
-                           "  --pdf FILE       print to a PDF file instead of a printer\n"
-                           "  --png PATTERN    print one PNG per page; %d in PATTERN is the page number\n"
-                           "  --dpi N          resolution: one the printer offers (default its own), or\n"
-                           "                   of --pdf and --png output from 1 to 2400 (default 600)\n"
-                           "  --paper NAME     paper: one the printer offers (default its own), or of\n"
-                           "                   --pdf and --png output (default A4)\n"
-                           "  --encoding NAME  code page of the script (default windows-1251)\n"
-                           "  --verbose        say on standard error what the pages are laid out for\n"
-                           "  --help           show this text\n"
-                           "  --version        show the version\n"
-                           "\n"
-                           "--check prints one line a finding, then a summary; with --json one object\n"
-                           "(shown here on fewer lines than it is printed on):\n"
-                           "  $ cellprint --check -f report.txt --pdf out.pdf\n"
-                           "  report.txt:4: warning: not a command; did you mean Width?\n"
-                           "  report.txt:9: error: '12mm' is not a valid integer value\n"
-                           "  1 pages, 1 errors, 1 warnings\n"
-                           "  $ cellprint --check --json -f report.txt --pdf out.pdf\n"
-                           "  {\"errors\": 1, \"file\": \"report.txt\", \"findings\": [{\"code\": \"not-a-command\",\n"
-                           "   \"line\": 4, \"message\": \"...\", \"severity\": \"warning\"}, ...], \"pages\": 1,\n"
-                           "   \"warnings\": 1}\n"
-                           "  $ cellprint --count --json -f letter.txt --pdf out.pdf\n"
-                           "  {\"file\": \"letter.txt\", \"pages\": 2}\n"
-                           "  $ cellprint --count --json -f broken.txt --pdf out.pdf\n"
-                           "  {\"error\": {\"line\": 5, \"message\": \"'1x' is not a valid integer value\"},\n"
-                           "   \"file\": \"broken.txt\"}\n"
-                           "\n"
-                           "Pages are laid out on the printable area of the printer's paper, at its\n"
-                           "resolution. Without a printer named and none on the system, the report goes\n"
-                           "to a PDF beside the script and the script is kept.\n"
-                           "\n"
-                           "A print to a printer writes the job's name (PRINTER-ID, as lp names jobs) as\n"
-                           "one line on standard output as soon as the job exists.\n"
-                           "\n"
-                           "Exit status: 0 done (with --wait: the job was printed), 1 the report failed\n"
-                           "or printed nothing, or the job was aborted or cancelled, 2 a bad command line,\n"
-                           "3 printed to the PDF beside the script because no printer was found,\n"
-                           "4 the job was not finished when --wait ran out (or the print server stopped\n"
-                           "answering); it stays in the queue and the script is kept.\n");
+std::vector<OptionDescription> commandLineOptions() {
+  std::vector<OptionDescription> descriptions;
+  descriptions.reserve(std::size(kOptions));
+  for (const Option& option : kOptions) descriptions.push_back(option.about);
+  return descriptions;
 }
 
 ExitStatus refuseCommandLine(const QString& error) {

@@ -46,6 +46,7 @@ std::optional<Orientation> orientationFromValue(const QString& value);
 // taken (file targets, the PDF beside the script).
 QString unknownPaperSize(const QString& name);
 
+// Made from the table of options (command_line_help.cpp).
 QString usageLine();
 QString helpText();
 
