@@ -52,7 +52,7 @@ std::optional<int> wholeNumber(const QString& value, int lowest, int highest, co
 
 QString positiveDpi(Reading& r, const QString& value) {
   QString error;
-  if (auto dpi = wholeNumber(value, 1, kMaxDpi, "dpi", "a whole number", error)) r.line.job.printer.dpi = dpi;
+  if (auto dpi = wholeNumber(value, 1, kMaxDpi, "dpi", "a whole number", error)) r.line.job.printerRequest.dpi = dpi;
   return error;
 }
 
@@ -84,7 +84,7 @@ QString pngPattern(Reading& r, const QString& value) {
 // A printer's own paper names are known once the printer is: they are
 // checked there; file targets take Qt's names, checked when the line is read.
 QString paperName(Reading& r, const QString& value) {
-  r.line.job.printer.paperName = value;
+  r.line.job.printerRequest.paperName = value;
   return {};
 }
 
@@ -242,15 +242,15 @@ QString settleJob(Reading& reading) {
   int named = 0;
   for (const auto& t : targets) {
     if (t.target.isEmpty()) continue;
-    job.printer.kind = t.kind;
-    job.printer.target = t.target;
+    job.printerRequest.kind = t.kind;
+    job.printerRequest.target = t.target;
     ++named;
   }
   if (named > 1) return QStringLiteral("--printer, --pdf and --png exclude each other");
-  const bool fileTarget =
-      job.printer.kind == PrinterRequest::Kind::PdfFile || job.printer.kind == PrinterRequest::Kind::PngFiles;
-  if (fileTarget && job.printer.paperName && !pageSizeByName(*job.printer.paperName).isValid()) {
-    return unknownPaperSize(*job.printer.paperName);
+  const bool fileTarget = job.printerRequest.kind == PrinterRequest::Kind::PdfFile ||
+                          job.printerRequest.kind == PrinterRequest::Kind::PngFiles;
+  if (fileTarget && job.printerRequest.paperName && !pageSizeByName(*job.printerRequest.paperName).isValid()) {
+    return unknownPaperSize(*job.printerRequest.paperName);
   }
   return {};
 }

@@ -4,7 +4,7 @@
 #include <memory>
 #include <variant>
 
-#include "app/check_run.h"
+#include "app/check_and_count_runs.h"
 #include "app/command_line.h"
 #include "app/cups_filter_run.h"
 #include "app/preview_png_run.h"
@@ -45,7 +45,7 @@ ExitStatus refusePrinter(const Job& job, const PrinterRefusal& refusal) {
 // Start-up without a window: the controls follow the short options, the
 // landscape box's page counts in between, then, when printing was asked for
 // and a script is named, the print (all pages, or the page of --page).
-ExitStatus startUpWithoutWindow(const CommandLine& line, PrinterChoice& choice, PassEnvironment environment) {
+ExitStatus startUpWithoutWindow(const CommandLine& line, ChosenPrinter& choice, PassEnvironment environment) {
   Job job = line.job;
   TerminalFront front;
   front.setScript(job.script.path);
@@ -58,7 +58,7 @@ ExitStatus startUpWithoutWindow(const CommandLine& line, PrinterChoice& choice, 
   LandscapeBox box([&](bool ticked) {
     printer.setOrientation(ticked ? Orientation::Landscape : Orientation::Portrait);
     report.setScript(job.script);
-    report.count(EmptyNameRule::ShowMessage);
+    report.count(NoScriptNotice::ShowMessage);
   });
   StartUpControls controls{job.script, box, printer};
   try {
@@ -89,18 +89,18 @@ ExitStatus runWithoutWindows(int& argc, char** argv, const CommandLine& line) {
     if (!application) application = startPlatform(argc, argv, Platform::Offscreen);
   };
   const bool platformLater = job.kind == JobKind::Count || job.kind == JobKind::PreviewPng;
-  if (!platformLater || !job.printer.toFiles()) startQt();
+  if (!platformLater || !job.printerRequest.toFiles()) startQt();
   // A print is stopped by SIGTERM, SIGINT and SIGHUP from here on, also while
   // its printer is asked for, and so is a run with --json, which still owes
   // its caller the object; the other runs end at once on them.
   prepareRun(job, /*catchStops=*/job.kind == JobKind::Print || job.json);
-  auto chosen = choosePrinter(job);
+  auto chosen = printerForJob(job);
   if (stopRequested()) {
     if (job.kind == JobKind::Check || job.kind == JobKind::Count) return stoppedBeforeTheEnd(job);
     return stoppedBeforePrint(job);
   }
   if (const auto* refusal = std::get_if<PrinterRefusal>(&chosen)) return refusePrinter(job, *refusal);
-  PrinterChoice& choice = std::get<PrinterChoice>(chosen);
+  ChosenPrinter& choice = std::get<ChosenPrinter>(chosen);
   DiskFiles files;
   QtBitmapLoader bitmaps;
   StderrMessages messages;

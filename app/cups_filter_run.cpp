@@ -82,7 +82,7 @@ Job filterJob(const QString& name, const CupsFilterOptions& options) {
   job.printNow = true;
   job.verbose = true;  // the job's log tells what the pages are laid out for, at DEBUG level
   job.orientation = options.landscape ? Orientation::Landscape : Orientation::Portrait;
-  PrinterRequest& printer = job.printer;
+  PrinterRequest& printer = job.printerRequest;
   printer.kind = PrinterRequest::Kind::JobQueue;
   printer.target = qEnvironmentVariable("PRINTER");
   printer.ppdFile = qEnvironmentVariable("PPD");
@@ -157,11 +157,11 @@ ExitStatus runCupsFilterJob(int& argc, char** argv, const QStringList& arguments
   const auto platform = startPlatform(argc, argv, Platform::Offscreen);
   // CUPS ends a cancelled job's filters with SIGTERM: they end at once.
   prepareRun(job, /*catchStops=*/false);
-  auto chosen = choosePrinter(job);
+  auto chosen = printerForJob(job);
   if (const auto* refusal = std::get_if<PrinterRefusal>(&chosen)) {
     return failJob(QStringLiteral("%1: %2").arg(name, refusal->message));
   }
-  PrinterChoice& choice = std::get<PrinterChoice>(chosen);
+  ChosenPrinter& choice = std::get<ChosenPrinter>(chosen);
 
   const int pdf = anonymousFile();
   BoundedOutput output(pdf, static_cast<std::uint64_t>(settings.settings.maxOutputMegabytes) * 1000 * 1000);

@@ -51,7 +51,7 @@ enum class JobKind {
 struct Job {
   JobKind kind = JobKind::Print;
   ScriptSource script;  // the last -f, read in --encoding
-  PrinterRequest printer;
+  PrinterRequest printerRequest;
   std::optional<Orientation> orientation;  // the last -o that names one; none keeps the printer's own
   std::optional<int> page;                 // print or preview this page alone
   bool printNow = false;                   // -p

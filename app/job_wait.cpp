@@ -28,7 +28,7 @@ JobOutcome notFinished(const QString& file, const CupsJobTicket& job, int second
 
 }  // namespace
 
-std::optional<JobOutcome> endOfJob(const QString& file, const CupsJobTicket& job, const CupsJobState& state) {
+std::optional<JobOutcome> endedJobOutcome(const QString& file, const CupsJobTicket& job, const CupsJobState& state) {
   switch (state.phase) {
     case CupsJobState::Phase::Completed: return JobOutcome{};
     case CupsJobState::Phase::Aborted:
@@ -59,7 +59,7 @@ JobOutcome waitForJob(const QString& file, const CupsJobTicket& job, int seconds
         std::min(lastMoment, Clock::now() + std::chrono::milliseconds(serverTimeoutMs()));
     const CupsJobAnswer answer = askJobState(job, notAfter);
     if (answer.state) {
-      if (auto end = endOfJob(file, job, *answer.state)) return *end;
+      if (auto end = endedJobOutcome(file, job, *answer.state)) return *end;
       last = answer.state;
       answeredAtMs = clock.elapsed();
     } else {

@@ -17,7 +17,7 @@ struct JobOutcome {
 };
 
 // One answer judged: the outcome once the job has ended, none while it goes on.
-std::optional<JobOutcome> endOfJob(const QString& file, const CupsJobTicket& job, const CupsJobState& state);
+std::optional<JobOutcome> endedJobOutcome(const QString& file, const CupsJobTicket& job, const CupsJobState& state);
 
 // --wait: follows the job until it ends or the seconds pass, asking its destination
 // again and again. A print server that stops answering ends the wait too.

@@ -56,7 +56,7 @@ std::optional<QString> droppedFile(const QMimeData* data) {
 
 }  // namespace
 
-MainWindow::MainWindow(PrinterChoice& choice, DesktopDialogs& dialogs)
+MainWindow::MainWindow(ChosenPrinter& choice, DesktopDialogs& dialogs)
     : choice_(choice),
       dialogs_(dialogs),
       messages_(dialogs, this),
@@ -292,7 +292,7 @@ Report& MainWindow::report() {
   return report_;
 }
 
-void MainWindow::updatePageCount(EmptyNameRule rule) {
+void MainWindow::updatePageCount(NoScriptNotice rule) {
   // Until this count ends well, the window knows no page count to go by.
   pageCount_.reset();
   if (auto pages = report().count(rule)) {
@@ -304,7 +304,7 @@ void MainWindow::updatePageCount(EmptyNameRule rule) {
 void MainWindow::orientAndCount() {
   landscapeApplied_ = landscapeBox_->isChecked();
   choice_.printer().setOrientation(landscapeApplied_ ? Orientation::Landscape : Orientation::Portrait);
-  updatePageCount(EmptyNameRule::ShowMessage);
+  updatePageCount(NoScriptNotice::ShowMessage);
 }
 
 void MainWindow::setLandscape() {
@@ -326,7 +326,7 @@ void MainWindow::chooseScript() {
 
 void MainWindow::takeScript(const QString& path) {
   job_.script.path = path;
-  runShowingFailures([this] { updatePageCount(EmptyNameRule::ShowMessage); });
+  runShowingFailures([this] { updatePageCount(NoScriptNotice::ShowMessage); });
 }
 
 void MainWindow::choosePrinter() {
@@ -366,7 +366,7 @@ bool MainWindow::pickPrinterAmong(const QStringList& printers) {
     // The program prints one copy; pages are laid out for this printer from now on.
     queue->qprinter().setCopyCount(1);
     queue->takeDialogChoices();
-    choice_.takeQueue(std::move(queue));
+    choice_.switchToQueue(std::move(queue));
     pageCount_.reset();
     statusBar_->showMessage(QStringLiteral("Принтер: %1").arg(choice_.queue()->name()));
   }

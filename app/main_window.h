@@ -50,7 +50,7 @@ class MainWindow : public QWidget {
 
  public:
   // The printer is the program-wide one, kept for the whole run.
-  MainWindow(PrinterChoice& choice, DesktopDialogs& dialogs);
+  MainWindow(ChosenPrinter& choice, DesktopDialogs& dialogs);
   ~MainWindow() override;
   // The preview window the preview command opens; it asks this window for
   // the pages it turns to and for the print of the page it shows.
@@ -77,7 +77,7 @@ class MainWindow : public QWidget {
   // whether it ended well.
   bool runShowingFailures(const std::function<void()>& work);
   // Counts the pages into the page count label; failures are thrown.
-  void updatePageCount(EmptyNameRule rule);
+  void updatePageCount(NoScriptNotice rule);
   // Prints the job in the window: its progress in the dialog given, its
   // outcome in the status bar and, where the person must act, a message box.
   PrintOutcome print(const Job& job, PrintProgress* progress);
@@ -140,7 +140,7 @@ class MainWindow : public QWidget {
   QStatusBar* statusBar_;
   JobStatusWatch* jobWatch_;  // the last job sent, followed in the status bar
 
-  PrinterChoice& choice_;
+  ChosenPrinter& choice_;
   DesktopDialogs& dialogs_;
   Job job_;
   DiskFiles files_;

@@ -5,7 +5,7 @@
 
 #include "app/print_outcome.h"
 #include "passes/print_progress.h"
-#include "print_server/cups_job_upload.h"
+#include "print_server/cups_job_ticket.h"
 #include "surface/report_error.h"
 
 namespace cellprint {

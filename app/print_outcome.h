@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "app/exit_status.h"
-#include "print_server/cups_job_upload.h"
+#include "print_server/cups_job_ticket.h"
 #include "surface/messages.h"
 
 namespace cellprint {

@@ -15,9 +15,9 @@ using Kind = PrintOutcome::Kind;
 
 // The files of a pass as they are, noting which file the script was when the
 // pass opened it: -d later deletes that file and no other.
-class ScriptReads final : public FileSystem {
+class FilesNotingScript final : public FileSystem {
  public:
-  ScriptReads(FileSystem& files, QString script) : files_(files), script_(std::move(script)) {}
+  FilesNotingScript(FileSystem& files, QString script) : files_(files), script_(std::move(script)) {}
 
   bool fileExists(const QString& path) override { return files_.fileExists(path); }
   std::optional<QString> otherCaseOf(const QString& path) override { return files_.otherCaseOf(path); }
@@ -88,7 +88,7 @@ PrintOutcome failed(const QString& words, Place place = {}) {
 
 // A failure that ended the pass. A stop request also ends an exchange with
 // the print server early: its failure is then the stop's doing.
-PrintOutcome interrupted(const ReportError& error, PrinterChoice& choice, PrintFront& front) {
+PrintOutcome interrupted(const ReportError& error, ChosenPrinter& choice, PrintFront& front) {
   if (stopRequested()) {
     const CupsPrinter* printer = choice.cupsPrinter();
     return stopped(printer != nullptr ? printer->unansweredCancel() : std::nullopt);
@@ -109,7 +109,7 @@ PrintOutcome nothingSent(const Job& job, const PrintResult& result) {
 }
 
 // The pages are out: where they went, and with --wait whether the job printed.
-PrintOutcome sent(const Job& job, PrinterChoice& choice, const PrintResult& result, PrintFront& front) {
+PrintOutcome sent(const Job& job, ChosenPrinter& choice, const PrintResult& result, PrintFront& front) {
   if (const auto trouble = front.deliver()) return failed(*trouble);
   PrintOutcome outcome = ending(Kind::Printed, ExitStatus::Done);
   outcome.pages = result.pages;
@@ -136,7 +136,7 @@ PrintOutcome sent(const Job& job, PrinterChoice& choice, const PrintResult& resu
   return outcome;
 }
 
-PrintOutcome printAndJudge(const Job& job, PrinterChoice& choice, Report& report, PrintFront& front) {
+PrintOutcome printAndJudge(const Job& job, ChosenPrinter& choice, Report& report, PrintFront& front) {
   // Printers without a default one: the caller meant one of them, and no
   // PDF stands in for it.
   if (choice.noDefault()) {
@@ -146,12 +146,12 @@ PrintOutcome printAndJudge(const Job& job, PrinterChoice& choice, Report& report
   }
   for (const QString& note : choice.notes()) front.warn(note);
   if (job.verbose) front.describePrinter(choice.describe());
-  choice.aimAt(job.script);
+  choice.nameAfterScript(job.script);
   const JobsToldTo told(choice.cupsPrinter(), front);
   report.setScript(job.script);
   report.setPrinter(choice.printer());
   const PassEnvironment environment = report.environment();
-  ScriptReads reads(environment.files, job.script.path);
+  FilesNotingScript reads(environment.files, job.script.path);
   const ReportEnvironmentFor watched(report, PassEnvironment{reads, environment.bitmaps, environment.messages});
   PrintResult result;
   try {
@@ -166,13 +166,13 @@ PrintOutcome printAndJudge(const Job& job, PrinterChoice& choice, Report& report
 
 }  // namespace
 
-PrintOutcome endedBy(const ReportError& error, PrinterChoice& choice, PrintFront& front) {
+PrintOutcome endedBy(const ReportError& error, ChosenPrinter& choice, PrintFront& front) {
   PrintOutcome outcome = interrupted(error, choice, front);
   front.ended(outcome);
   return outcome;
 }
 
-PrintOutcome runPrint(const Job& job, PrinterChoice& choice, Report& report, PrintFront& front) {
+PrintOutcome runPrint(const Job& job, ChosenPrinter& choice, Report& report, PrintFront& front) {
   PrintOutcome outcome = printAndJudge(job, choice, report, front);
   // A stop that came while the print was judged (or --wait followed its job)
   // ends it as stopped; the job followed is withdrawn too, so a caller that

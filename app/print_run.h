@@ -19,11 +19,11 @@ namespace cellprint {
 // request at any point ends the print as stopped, cancelling the job --wait
 // followed. The front hears of the run as it goes and of its outcome once.
 // The report is the job's script on the chosen printer from then on.
-PrintOutcome runPrint(const Job& job, PrinterChoice& choice, Report& report, PrintFront& front);
+PrintOutcome runPrint(const Job& job, ChosenPrinter& choice, Report& report, PrintFront& front);
 
 // A failure before the print began (start-up's page counts): the outcome
 // the print would have had, told to the front.
-PrintOutcome endedBy(const ReportError& error, PrinterChoice& choice, PrintFront& front);
+PrintOutcome endedBy(const ReportError& error, ChosenPrinter& choice, PrintFront& front);
 
 // A stop that came before the print began (while the printer was asked
 // for): said as a stopped print is, for the job's script; returns its status.

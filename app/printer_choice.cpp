@@ -28,7 +28,7 @@ std::unique_ptr<FileTargetPrinter> fileTarget(FileTargetPrinter::Kind kind, cons
 
 // A paper or resolution the printer does not offer: refused with what it
 // offers, or, for a print job's options, noted while the printer keeps its own.
-std::variant<PrinterChoice, PrinterRefusal> onPrinter(std::unique_ptr<CupsPrinter> queue,
+std::variant<ChosenPrinter, PrinterRefusal> onPrinter(std::unique_ptr<CupsPrinter> queue,
                                                       const PrinterRequest& request) {
   const bool refuse = request.misfit == PrinterRequest::Misfit::Refuse;
   QStringList notes;
@@ -63,7 +63,7 @@ std::variant<PrinterChoice, PrinterRefusal> onPrinter(std::unique_ptr<CupsPrinte
                  .arg(request.dpiWords.isEmpty() ? QString::number(request.dpi.value_or(0)) : request.dpiWords)
                  .arg(queue->pixelsPerInchY());
   }
-  PrinterChoice choice(std::move(queue));
+  ChosenPrinter choice(std::move(queue));
   choice.setNotes(std::move(notes));
   return choice;
 }
@@ -95,57 +95,117 @@ QString unknownPrinter(const QString& name) {
 // ours reaches; the server has just answered our probe, so it should answer
 // Qt too. Should it freeze in between, the run ends all the same, with the
 // message the probe would have given, once the limit has passed by a margin.
-void lastResortFor(ServerExchange& qtCalls, const QString& printer) {
-  qtCalls.setLastWords(stderrText(QStringLiteral("%1 does not answer (print server %2: no reply in %3 s)")
-                                      .arg(printer, printServerName())
-                                      .arg(serverTimeout()),
-                                  {}));
+void endRunIfQtCallsFreeze(ServerExchange& qtCalls, const QString& printer) {
+  qtCalls.setMessageWhenFrozen(stderrText(QStringLiteral("%1 does not answer (print server %2: no reply in %3 s)")
+                                              .arg(printer, printServerName())
+                                              .arg(serverTimeout()),
+                                          {}));
 }
 
 QString orientationWord(Orientation orientation) {
   return orientation == Orientation::Landscape ? QStringLiteral("landscape") : QStringLiteral("portrait");
 }
 
+// The printer the job asks for, before it takes the job's orientation.
+std::variant<ChosenPrinter, PrinterRefusal> printerAsked(const Job& job) {
+  const PrinterRequest& request = job.printerRequest;
+  switch (request.kind) {
+    case PrinterRequest::Kind::JobQueue:
+      if (auto printer = jobQueuePrinter(request)) return onPrinter(std::move(printer), request);
+      return PrinterRefusal{QStringLiteral("neither the print server nor a PPD file describes the queue '%1', so the "
+                                           "report cannot be laid out for its page")
+                                .arg(request.target),
+                            ExitStatus::ReportFailed};
+    case PrinterRequest::Kind::PdfFile:
+      return ChosenPrinter(fileTarget(FileTargetPrinter::Kind::Pdf, request.target, request));
+    case PrinterRequest::Kind::PngFiles:
+      return ChosenPrinter(fileTarget(FileTargetPrinter::Kind::Png, request.target, request));
+    case PrinterRequest::Kind::Queue:
+      if (CupsDestination::isAddress(request.target)) {
+        PrintServerFailure trouble;
+        if (auto printer = IppPrinter::at(request.target, &trouble)) return onPrinter(std::move(printer), request);
+        return PrinterRefusal{trouble.message(), ExitStatus::ReportFailed};
+      }
+      {
+        // A print server that does not answer is told apart from one that
+        // does not know the queue.
+        const QString printer = QStringLiteral("printer '%1'").arg(request.target);
+        const ServerProbe probe = probePrintServer(request.target);
+        if (probe.outcome != ServerProbe::Outcome::Answered) {
+          return PrinterRefusal{unansweredProbe(request.target, probe).message(), ExitStatus::ReportFailed};
+        }
+        ServerExchange qtCalls(nullptr);
+        endRunIfQtCallsFreeze(qtCalls, printer);
+        if (auto queue = CupsQueuePrinter::named(request.target)) return onPrinter(std::move(queue), request);
+        return PrinterRefusal{unknownPrinter(request.target), ExitStatus::BadCommandLine};
+      }
+    case PrinterRequest::Kind::SystemDefault: break;
+  }
+  // The PDF beside the script is for a system with no printer at all: no
+  // print server, or one without any destination; a server that does not
+  // answer is a failure. Printers without a default one are named, for the
+  // unattended print to refuse.
+  const QString printer = QStringLiteral("the default printer");
+  const ServerProbe probe = probePrintServer(QString());
+  if (probe.outcome != ServerProbe::Outcome::Answered && probe.outcome != ServerProbe::Outcome::NoServer) {
+    return PrinterRefusal{unansweredProbe(QString(), probe).message(), ExitStatus::ReportFailed};
+  }
+  QStringList printersHere;
+  if (probe.outcome == ServerProbe::Outcome::Answered) {
+    ServerExchange qtCalls(nullptr);
+    endRunIfQtCallsFreeze(qtCalls, printer);
+    if (auto queue = CupsQueuePrinter::systemDefault()) return onPrinter(std::move(queue), request);
+    // Printers without a default one: the caller meant one of them.
+    printersHere = QPrinterInfo::availablePrinterNames();
+  }
+  // The PDF beside the script takes Qt's paper names, as --pdf does.
+  if (request.paperName && !pageSizeByName(*request.paperName).isValid()) {
+    return PrinterRefusal{unknownPaperSize(*request.paperName), ExitStatus::BadCommandLine};
+  }
+  return ChosenPrinter(fileTarget(FileTargetPrinter::Kind::Pdf, fallbackPdfPath(job.script.path), request),
+                       /*fallback=*/true, printersHere);
+}
+
 }  // namespace
 
-PrinterChoice::PrinterChoice(std::unique_ptr<CupsPrinter> printer) : cups_(std::move(printer)) {}
+ChosenPrinter::ChosenPrinter(std::unique_ptr<CupsPrinter> printer) : cups_(std::move(printer)) {}
 
-PrinterChoice::PrinterChoice(std::unique_ptr<FileTargetPrinter> files, bool fallback,
+ChosenPrinter::ChosenPrinter(std::unique_ptr<FileTargetPrinter> files, bool fallback,
                              QStringList printersWithoutDefault)
     : files_(std::move(files)), fallback_(fallback), printersWithoutDefault_(std::move(printersWithoutDefault)) {
   // The PDF beside the script has a name of our making: a link there is replaced, not written through.
   if (fallback_) files_->setNameOrigin(NameOrigin::Derived);
 }
 
-Printer& PrinterChoice::printer() {
+Printer& ChosenPrinter::printer() {
   if (cups_) return *cups_;
   return *files_;
 }
 
-const Printer& PrinterChoice::printer() const {
+const Printer& ChosenPrinter::printer() const {
   if (cups_) return *cups_;
   return *files_;
 }
 
-const QString& PrinterChoice::fallbackPdf() const {
+const QString& ChosenPrinter::fallbackPdf() const {
   static const QString none;
   return fallback_ ? files_->path() : none;
 }
 
-QString PrinterChoice::fallbackNote() const {
+QString ChosenPrinter::fallbackNote() const {
   const Printer& page = printer();
   return fallbackLayoutNote(printersWithoutDefault_, files_->paperName(), orientationWord(page.orientation()),
                             page.pixelsPerInchY());
 }
 
-void PrinterChoice::takeQueue(std::unique_ptr<CupsPrinter> queue) {
+void ChosenPrinter::switchToQueue(std::unique_ptr<CupsPrinter> queue) {
   // The file target stays alive: nothing drawing on it is left dangling.
   cups_ = std::move(queue);
   fallback_ = false;
   printersWithoutDefault_.clear();
 }
 
-void PrinterChoice::aimAt(const ScriptSource& script) {
+void ChosenPrinter::nameAfterScript(const ScriptSource& script) {
   // The job and the PDF are titled with the script's file name, readable
   // whatever bytes it is made of.
   const QString title = readablePath(QFileInfo(script.path).fileName());
@@ -154,7 +214,7 @@ void PrinterChoice::aimAt(const ScriptSource& script) {
   if (fallback_) files_->setPath(fallbackPdfPath(script.path));
 }
 
-QString PrinterChoice::describe() const {
+QString ChosenPrinter::describe() const {
   const Printer& page = printer();
   QString where;
   QString paper;
@@ -178,72 +238,9 @@ QString PrinterChoice::describe() const {
       .arg(origin.y());
 }
 
-namespace {
-
-std::variant<PrinterChoice, PrinterRefusal> choosePrinterFor(const Job& job) {
-  const PrinterRequest& request = job.printer;
-  switch (request.kind) {
-    case PrinterRequest::Kind::JobQueue:
-      if (auto printer = jobQueuePrinter(request)) return onPrinter(std::move(printer), request);
-      return PrinterRefusal{QStringLiteral("neither the print server nor a PPD file describes the queue '%1', so the "
-                                           "report cannot be laid out for its page")
-                                .arg(request.target),
-                            ExitStatus::ReportFailed};
-    case PrinterRequest::Kind::PdfFile:
-      return PrinterChoice(fileTarget(FileTargetPrinter::Kind::Pdf, request.target, request));
-    case PrinterRequest::Kind::PngFiles:
-      return PrinterChoice(fileTarget(FileTargetPrinter::Kind::Png, request.target, request));
-    case PrinterRequest::Kind::Queue:
-      if (CupsDestination::isAddress(request.target)) {
-        PrintServerFailure trouble;
-        if (auto printer = IppPrinter::at(request.target, &trouble)) return onPrinter(std::move(printer), request);
-        return PrinterRefusal{trouble.message(), ExitStatus::ReportFailed};
-      }
-      {
-        // A print server that does not answer is told apart from one that
-        // does not know the queue.
-        const QString printer = QStringLiteral("printer '%1'").arg(request.target);
-        const ServerProbe probe = probePrintServer(request.target);
-        if (probe.outcome != ServerProbe::Outcome::Answered) {
-          return PrinterRefusal{unansweredProbe(request.target, probe).message(), ExitStatus::ReportFailed};
-        }
-        ServerExchange qtCalls(nullptr);
-        lastResortFor(qtCalls, printer);
-        if (auto queue = CupsQueuePrinter::named(request.target)) return onPrinter(std::move(queue), request);
-        return PrinterRefusal{unknownPrinter(request.target), ExitStatus::BadCommandLine};
-      }
-    case PrinterRequest::Kind::SystemDefault: break;
-  }
-  // The PDF beside the script is for a system with no printer at all: no
-  // print server, or one without any destination; a server that does not
-  // answer is a failure. Printers without a default one are named, for the
-  // unattended print to refuse.
-  const QString printer = QStringLiteral("the default printer");
-  const ServerProbe probe = probePrintServer(QString());
-  if (probe.outcome != ServerProbe::Outcome::Answered && probe.outcome != ServerProbe::Outcome::NoServer) {
-    return PrinterRefusal{unansweredProbe(QString(), probe).message(), ExitStatus::ReportFailed};
-  }
-  QStringList printersHere;
-  if (probe.outcome == ServerProbe::Outcome::Answered) {
-    ServerExchange qtCalls(nullptr);
-    lastResortFor(qtCalls, printer);
-    if (auto queue = CupsQueuePrinter::systemDefault()) return onPrinter(std::move(queue), request);
-    // Printers without a default one: the caller meant one of them.
-    printersHere = QPrinterInfo::availablePrinterNames();
-  }
-  // The PDF beside the script takes Qt's paper names, as --pdf does.
-  if (request.paperName && !pageSizeByName(*request.paperName).isValid()) {
-    return PrinterRefusal{unknownPaperSize(*request.paperName), ExitStatus::BadCommandLine};
-  }
-  return PrinterChoice(fileTarget(FileTargetPrinter::Kind::Pdf, fallbackPdfPath(job.script.path), request),
-                       /*fallback=*/true, printersHere);
-}
-
-}  // namespace
-
-std::variant<PrinterChoice, PrinterRefusal> choosePrinter(const Job& job) {
-  auto chosen = choosePrinterFor(job);
-  if (auto* choice = std::get_if<PrinterChoice>(&chosen); choice && job.orientation) {
+std::variant<ChosenPrinter, PrinterRefusal> printerForJob(const Job& job) {
+  auto chosen = printerAsked(job);
+  if (auto* choice = std::get_if<ChosenPrinter>(&chosen); choice && job.orientation) {
     choice->printer().setOrientation(*job.orientation);
   }
   return chosen;

@@ -16,12 +16,12 @@ namespace cellprint {
 // The printer a run prints on, kept in its own kind: a CUPS queue or IPP
 // printer, or a file target that is either what the job asked for or the PDF
 // beside the script when the system has no printer.
-class PrinterChoice {
+class ChosenPrinter {
  public:
-  explicit PrinterChoice(std::unique_ptr<CupsPrinter> printer);
+  explicit ChosenPrinter(std::unique_ptr<CupsPrinter> printer);
   // A fallback may name the printers there are when none of them is the
   // default: then nothing prints until one is chosen.
-  explicit PrinterChoice(std::unique_ptr<FileTargetPrinter> files, bool fallback = false,
+  explicit ChosenPrinter(std::unique_ptr<FileTargetPrinter> files, bool fallback = false,
                          QStringList printersWithoutDefault = {});
 
   Printer& printer();
@@ -45,10 +45,10 @@ class PrinterChoice {
   const QStringList& notes() const { return notes_; }
   void setNotes(QStringList notes) { notes_ = std::move(notes); }
   // The queue picked in the print dialog takes the place of the fallback.
-  void takeQueue(std::unique_ptr<CupsPrinter> queue);
+  void switchToQueue(std::unique_ptr<CupsPrinter> queue);
   // Before each print: jobs are titled with the script's file name, and the
   // fallback PDF is named after the script.
-  void aimAt(const ScriptSource& script);
+  void nameAfterScript(const ScriptSource& script);
   // Where the pages go and how they are laid out there: the destination,
   // paper, orientation, resolution and printable area, for --verbose.
   QString describe() const;
@@ -80,6 +80,6 @@ struct PrinterRefusal {
 // unless the request keeps the printer's own (a print job's options). The
 // job's queue of a print server's job is the one the server or its PPD file
 // describes. The printer takes the job's orientation, when it names one.
-std::variant<PrinterChoice, PrinterRefusal> choosePrinter(const Job& job);
+std::variant<ChosenPrinter, PrinterRefusal> printerForJob(const Job& job);
 
 }  // namespace cellprint

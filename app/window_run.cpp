@@ -27,13 +27,13 @@ ExitStatus runWithWindows(int& argc, char** argv, const CommandLine& line) {
   QtDesktopDialogs dialogs;
   // The program-wide printer: the system's default destination, else the PDF
   // beside the script.
-  auto chosen = choosePrinter(line.job);
+  auto chosen = printerForJob(line.job);
   if (stopRequested()) return stoppedBeforePrint(line.job);
   if (const auto* refusal = std::get_if<PrinterRefusal>(&chosen)) {
     dialogs.showMessage(nullptr, refusal->message);
     return refusal->status;
   }
-  PrinterChoice& choice = std::get<PrinterChoice>(chosen);
+  ChosenPrinter& choice = std::get<ChosenPrinter>(chosen);
   MainWindow mainWindow(choice, dialogs);
   const WindowStartUp startUp = startUpInWindow(mainWindow, choice, line);
   PreviewWindow previewWindow;

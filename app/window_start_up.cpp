@@ -5,7 +5,7 @@
 namespace cellprint {
 namespace {
 
-WindowStartUp readOptionsAndPrint(MainWindow& window, PrinterChoice& choice, const CommandLine& line) {
+WindowStartUp readOptionsAndPrint(MainWindow& window, ChosenPrinter& choice, const CommandLine& line) {
   Job& job = window.job();
   job = line.job;
   // A failure of a print asked for keeps the window open and the script on
@@ -14,7 +14,7 @@ WindowStartUp readOptionsAndPrint(MainWindow& window, PrinterChoice& choice, con
   StartUpControls controls{job.script, window.landscapeBox(), choice.printer()};
   if (!window.runShowingFailures([&] { followShortOptions(line.shortOptions, controls); })) return failed;
   if (!job.printNow || !job.script.chosen()) {
-    window.runShowingFailures([&] { window.updatePageCount(EmptyNameRule::Silent); });
+    window.runShowingFailures([&] { window.updatePageCount(NoScriptNotice::Silent); });
     return {};
   }
   // Printers without a default one are named and the window stays open for
@@ -25,7 +25,7 @@ WindowStartUp readOptionsAndPrint(MainWindow& window, PrinterChoice& choice, con
 
 }  // namespace
 
-WindowStartUp startUpInWindow(MainWindow& window, PrinterChoice& choice, const CommandLine& line) {
+WindowStartUp startUpInWindow(MainWindow& window, ChosenPrinter& choice, const CommandLine& line) {
   WindowStartUp startUp;
   window.runCommand([&] { startUp = readOptionsAndPrint(window, choice, line); });
   return startUp;

@@ -20,6 +20,6 @@ struct WindowStartUp {
 // ending, after which the application ends; else the script's page count.
 // Failures are shown in message boxes and keep the window open, with status
 // 1 when a print was asked for.
-WindowStartUp startUpInWindow(MainWindow& window, PrinterChoice& choice, const CommandLine& line);
+WindowStartUp startUpInWindow(MainWindow& window, ChosenPrinter& choice, const CommandLine& line);
 
 }  // namespace cellprint

@@ -56,7 +56,7 @@ int main(int argc, char* argv[]) {
   Report fromTheTop(script, printer, environment, scratch);  // never counted: no page starts
   QElapsedTimer countTimer;
   countTimer.start();
-  const int pages = report.count(EmptyNameRule::Silent).value_or(0);
+  const int pages = report.count(NoScriptNotice::Silent).value_or(0);
   const double count = static_cast<double>(countTimer.nsecsElapsed()) / 1e9;
   if (pages < 2) {
     std::fprintf(stderr, "preview_any_page: the script has %d pages; it needs two at least\n", pages);

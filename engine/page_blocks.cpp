@@ -392,7 +392,7 @@ QString withPageNumbers(WalkContext& context, QString text) {
   InterpreterState& s = context.state;
   text.replace(QStringLiteral("{page}"), QString::number(s.CurrentPage));
   if (text.contains(QStringLiteral("{pages}"))) {
-    const std::optional<int> pages = context.hooks.reportPages(s);
+    const std::optional<int> pages = context.hooks.pageTotal(s);
     text.replace(QStringLiteral("{pages}"), pages ? QString::number(*pages) : QStringLiteral("?"));
   }
   return text;

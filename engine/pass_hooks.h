@@ -10,7 +10,9 @@ namespace cellprint {
 enum class PageBreakAction { Continue, StopWalk };
 
 // Where the pass kinds differ. Pass start is the pass's own code before it
-// starts the walk; the other four are called by the walk.
+// starts the walk; the walk calls the rest: report begin, page break, cell
+// output (cellSurface), pass end, and two questions a page header or footer
+// asks (drawsPages, pageTotal).
 class PassHooks {
  public:
   virtual ~PassHooks() = default;
@@ -28,7 +30,7 @@ class PassHooks {
   // The number of pages of the report, for "{pages}" in a page header or
   // footer; asked only where such a text is drawn. Nothing when the pages
   // cannot be counted: the script fails further on.
-  virtual std::optional<int> reportPages(InterpreterState& state) { return state.CurrentPage; }
+  virtual std::optional<int> pageTotal(InterpreterState& state) { return state.CurrentPage; }
   // When the walk stops normally: at "EndReport", after the last line, or
   // when a page break stopped it. Not called when a failure ends the pass.
   virtual void passEnd(InterpreterState&) {}

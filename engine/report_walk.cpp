@@ -134,7 +134,7 @@ void walkLines(ScriptReader& reader, WalkContext& context) {
 
 }  // namespace
 
-void takeSettings(InterpreterState& s, const CanvasSettings& settings) {
+void setStartingSettings(InterpreterState& s, const CanvasSettings& settings) {
   s.TextSize = s.GlobalTextSize = settings.fontSize;
   s.PenWidth = s.GlobalPenWidth = settings.penWidth;
   s.FontName = s.GlobalFontName = settings.fontName;
@@ -186,7 +186,7 @@ void runWalkOver(std::unique_ptr<ByteSource> source, const ScriptSource& script,
   if (plan.from) {
     resumeAt(reader, *plan.from, state);
   } else {
-    if (state.Surface) takeSettings(state, CanvasSettings::of(*state.Surface));
+    if (state.Surface) setStartingSettings(state, CanvasSettings::of(*state.Surface));
   }
   WalkContext context{state, hooks, environment, decoder, script.path};
   context.reader = &reader;

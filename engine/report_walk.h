@@ -20,7 +20,7 @@ void runWalk(const ScriptSource& script, InterpreterState& state, PassHooks& hoo
 
 // The state's starting settings from a surface with these settings: what a
 // walk takes from state.Surface before its first line, for a walk with none.
-void takeSettings(InterpreterState& state, const CanvasSettings& settings);
+void setStartingSettings(InterpreterState& state, const CanvasSettings& settings);
 
 // Where a walk starts and what it records besides walking.
 struct WalkPlan {

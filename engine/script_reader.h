@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/line_stops.h"
+#include "engine/line_end_scan.h"
 #include "surface/byte_source.h"
 
 namespace cellprint {
@@ -88,7 +88,7 @@ class ScriptReader {
   // Where the next line starts after a line end, in one place for the whole
   // reader: `ended` is the byte that ended the line and `next` the place right
   // after it. An LF right after a CR belongs to the same line end, so the next
-  // line starts past it (endsLine in line_stops.h marks no line end at such an
+  // line starts past it (endsLine in line_end_scan.h marks no line end at such an
   // LF, for the same rule). When the CR is the last byte read, whether an LF
   // follows is not known yet: the next line starts right after the CR, and
   // lineFeedMayFollow is set to ask again, with the CR as `ended`, once more

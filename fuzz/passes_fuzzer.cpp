@@ -166,7 +166,7 @@ bool succeeds(Pass&& pass) {
                                                         const ct::FakePrinter& printer, ct::FakeEnvironment& env,
                                                         cellprint::PageStarts& starts) {
   try {
-    return cellprint::countPages(script, printer, env, cellprint::EmptyNameRule::Silent, &starts);
+    return cellprint::countPages(script, printer, env, cellprint::NoScriptNotice::Silent, &starts);
   } catch (const cellprint::ReportError&) {
     return std::nullopt;
   }
@@ -184,7 +184,7 @@ void runPasses(std::string_view bytes) {
     ct::FakePrinter printer(kDpi, kPageHeight, kPageWidth);
     auto env = environment();
     try {
-      count = cellprint::countPages(script, printer, env, cellprint::EmptyNameRule::Silent);
+      count = cellprint::countPages(script, printer, env, cellprint::NoScriptNotice::Silent);
     } catch (const cellprint::ReportError& error) {
       countErrorLine = error.place().line;
     }

@@ -14,12 +14,13 @@
 #include "engine/vocabulary.h"
 #include "engine/walk_context.h"
 #include "passes/cell_text_measure.h"
-#include "passes/check_glued.h"
+#include "passes/glued_keyword_advice.h"
 #include "passes/pass_start.h"
 #include "passes/picture_advice.h"
 #include "passes/print_all_pass.h"
 #include "passes/text_fit.h"
 #include "surface/canvas_settings.h"
+#include "surface/job_open_message.h"
 #include "surface/report_error.h"
 
 namespace cellprint {

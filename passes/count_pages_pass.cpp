@@ -37,7 +37,7 @@ class CountToPageHooks final : public PassHooks {
 // recorder follows what that pass's surface would hold.
 int recordPageStarts(InterpreterState& state, const ScriptSource& script, const Printer& printer,
                      PassEnvironment environment, PassHooks& hooks, PageStarts& pageStarts, int onlyForPage = 0) {
-  takeSettings(state, CanvasSettings{});
+  setStartingSettings(state, CanvasSettings{});
   PageStartRecorder recorder(pageStarts, PageLayout::of(printer, CanvasSettings{}), onlyForPage);
   runWalkOver(environment.files.openScript(script.path), script, state, hooks, environment,
               WalkPlan{nullptr, &recorder});
@@ -47,10 +47,10 @@ int recordPageStarts(InterpreterState& state, const ScriptSource& script, const 
 }  // namespace
 
 std::optional<int> countPages(const ScriptSource& script, const Printer& printer, PassEnvironment environment,
-                              EmptyNameRule emptyNameRule, PageStarts* pageStarts) {
+                              NoScriptNotice noScriptNotice, PageStarts* pageStarts) {
   if (pageStarts) pageStarts->clear();  // until this count has found them anew, script or none
   const QString messageWhenNone =
-      emptyNameRule == EmptyNameRule::ShowMessage ? QStringLiteral("Пока не задан файл") : QString();
+      noScriptNotice == NoScriptNotice::ShowMessage ? QStringLiteral("Пока не задан файл") : QString();
   PassStart start(script, printer, environment, nullptr, messageWhenNone);
   if (!start.scriptChosen) return std::nullopt;
   CountPagesHooks hooks;

@@ -10,7 +10,7 @@
 namespace cellprint {
 
 // What a count does when no script has been chosen yet.
-enum class EmptyNameRule {
+enum class NoScriptNotice {
   Silent,       // start-up: nothing at all
   ShowMessage,  // the open-file command and the landscape box: "Пока не задан файл"
 };
@@ -22,7 +22,7 @@ enum class EmptyNameRule {
 // Given page starts, finds them anew for passes that start from a fresh
 // canvas's settings (they are left empty when the count fails).
 std::optional<int> countPages(const ScriptSource& script, const Printer& printer, PassEnvironment environment,
-                              EmptyNameRule emptyNameRule, PageStarts* pageStarts = nullptr);
+                              NoScriptNotice noScriptNotice, PageStarts* pageStarts = nullptr);
 
 // Told of the cells a walk lays out, for as long as it wants to be.
 class CellWatcher {

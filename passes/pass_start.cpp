@@ -1,6 +1,6 @@
 #include "passes/pass_start.h"
 
-#include "passes/script_chosen.h"
+#include "passes/require_script.h"
 
 namespace cellprint {
 namespace {
@@ -26,7 +26,7 @@ InterpreterState passStart(const Printer& printer, Canvas* surface, std::optiona
 PassStart::PassStart(const ScriptSource& script, const Printer& printer, PassEnvironment environment, Canvas* surface,
                      const QString& messageWhenNone, std::optional<CellResolution> cellsDrawnAt)
     : state(passStart(printer, surface, cellsDrawnAt)),
-      scriptChosen(cellprint::scriptChosen(script, environment.messages, messageWhenNone)),
-      reportPages(script, printer, environment) {}
+      scriptChosen(requireScript(script, environment.messages, messageWhenNone)),
+      pageTotal(script, printer, environment) {}
 
 }  // namespace cellprint

@@ -5,7 +5,7 @@
 
 #include "engine/interpreter_state.h"
 #include "engine/script_source.h"
-#include "passes/report_pages.h"
+#include "passes/page_total.h"
 #include "surface/canvas.h"
 #include "surface/pass_environment.h"
 #include "surface/printer.h"
@@ -32,7 +32,7 @@ struct PassStart {
 
   InterpreterState state;
   bool scriptChosen;
-  ReportPages reportPages;
+  PageTotal pageTotal;
 };
 
 }  // namespace cellprint

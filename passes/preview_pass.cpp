@@ -1,7 +1,7 @@
 #include "passes/preview_pass.h"
 
 #include "passes/pass_start.h"
-#include "passes/script_chosen.h"
+#include "passes/require_script.h"
 #include "passes/walk_to_page.h"
 
 namespace cellprint {
@@ -9,8 +9,8 @@ namespace {
 
 class PreviewHooks final : public PassHooks {
  public:
-  PreviewHooks(int requestedPage, PageImageMaker& images, const PreviewGeometry& geometry, ReportPages& reportPages)
-      : requestedPage_(requestedPage), images_(images), geometry_(geometry), reportPages_(reportPages) {}
+  PreviewHooks(int requestedPage, PageImageMaker& images, const PreviewGeometry& geometry, PageTotal& pageTotal)
+      : requestedPage_(requestedPage), images_(images), geometry_(geometry), pageTotal_(pageTotal) {}
 
   // Makes the requested page's image and draws on it from now on.
   void makePageImage(InterpreterState& state) {
@@ -27,7 +27,7 @@ class PreviewHooks final : public PassHooks {
     if (state.CurrentPage == requestedPage_ && !previewActive_) makePageImage(state);
     return PageBreakAction::Continue;
   }
-  std::optional<int> reportPages(InterpreterState&) override { return reportPages_.count(); }
+  std::optional<int> pageTotal(InterpreterState&) override { return pageTotal_.count(); }
 
   PageImage* image = nullptr;
 
@@ -35,7 +35,7 @@ class PreviewHooks final : public PassHooks {
   int requestedPage_;
   PageImageMaker& images_;
   const PreviewGeometry& geometry_;
-  ReportPages& reportPages_;
+  PageTotal& pageTotal_;
   bool previewActive_ = false;
 };
 
@@ -57,7 +57,7 @@ PreviewResult preview(int requestedPage, const ScriptSource& script, const Print
   PassStart start(script, printer, environment, &scratch, noScriptMessage(), CellResolution{screen.dpiX, screen.dpiY});
   if (!start.scriptChosen) return result;
   InterpreterState& state = start.state;
-  PreviewHooks hooks(requestedPage, images, result.geometry, start.reportPages);
+  PreviewHooks hooks(requestedPage, images, result.geometry, start.pageTotal);
   // No page break begins page 1: its image is made before the walk.
   if (state.CurrentPage == requestedPage) hooks.makePageImage(state);
   const bool coarserThanPrinter = screen.dpiX <= printer.pixelsPerInchX() && screen.dpiY <= printer.pixelsPerInchY();

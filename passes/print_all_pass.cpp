@@ -3,7 +3,7 @@
 #include "engine/report_walk.h"
 #include "passes/pass_start.h"
 #include "passes/print_job_hooks.h"
-#include "passes/script_chosen.h"
+#include "passes/require_script.h"
 
 namespace cellprint {
 namespace {
@@ -35,7 +35,7 @@ PrintResult printAll(const ScriptSource& script, Printer& printer, PassEnvironme
                      PrintProgress* progress) {
   PassStart start(script, printer, environment, &printer.canvas(), noScriptMessage());
   if (!start.scriptChosen) return {};
-  PrintAllHooks hooks(printer, progress, start.reportPages);
+  PrintAllHooks hooks(printer, progress, start.pageTotal);
   abortJobOnFailure(printer, [&] { runWalk(script, start.state, hooks, environment); });
   return PrintResult{hooks.began, hooks.pages, start.state.ReportBegun > 0, std::nullopt};
 }

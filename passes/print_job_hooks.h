@@ -4,8 +4,8 @@
 
 #include "engine/interpreter_state.h"
 #include "engine/pass_hooks.h"
+#include "passes/page_total.h"
 #include "passes/print_progress.h"
-#include "passes/report_pages.h"
 #include "surface/printer.h"
 
 namespace cellprint {
@@ -26,8 +26,8 @@ void abortJobOnFailure(Printer& printer, Walk&& walk) {
 // printer, and the progress they tell of each page.
 class PrintJobHooks : public PassHooks {
  public:
-  PrintJobHooks(Printer& printer, PrintProgress* progress, ReportPages& reportPages)
-      : printer_(printer), progress_(progress), reportPages_(reportPages) {}
+  PrintJobHooks(Printer& printer, PrintProgress* progress, PageTotal& pageTotal)
+      : printer_(printer), progress_(progress), pageTotal_(pageTotal) {}
 
   void passEnd(InterpreterState&) override {
     // A stop asked for before the job's last page went out aborts it whole.
@@ -35,7 +35,7 @@ class PrintJobHooks : public PassHooks {
     if (jobOpen) printer_.endDoc();
     jobOpen = false;
   }
-  std::optional<int> reportPages(InterpreterState&) override { return reportPages_.count(); }
+  std::optional<int> pageTotal(InterpreterState&) override { return pageTotal_.count(); }
 
   bool jobOpen = false;  // from the job's beginning until it is ended
   bool began = false;    // a job was begun at all
@@ -51,7 +51,7 @@ class PrintJobHooks : public PassHooks {
 
   Printer& printer_;
   PrintProgress* progress_;
-  ReportPages& reportPages_;
+  PageTotal& pageTotal_;
 };
 
 }  // namespace cellprint

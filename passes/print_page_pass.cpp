@@ -2,7 +2,7 @@
 
 #include "passes/pass_start.h"
 #include "passes/print_job_hooks.h"
-#include "passes/script_chosen.h"
+#include "passes/require_script.h"
 #include "passes/walk_to_page.h"
 
 namespace cellprint {
@@ -12,9 +12,8 @@ namespace {
 // an open job. After it: scratch surface again, the job ended.
 class PrintPageHooks final : public PrintJobHooks {
  public:
-  PrintPageHooks(int requestedPage, Printer& printer, Canvas& scratch, PrintProgress* progress,
-                 ReportPages& reportPages)
-      : PrintJobHooks(printer, progress, reportPages), requestedPage_(requestedPage), scratch_(scratch) {}
+  PrintPageHooks(int requestedPage, Printer& printer, Canvas& scratch, PrintProgress* progress, PageTotal& pageTotal)
+      : PrintJobHooks(printer, progress, pageTotal), requestedPage_(requestedPage), scratch_(scratch) {}
 
   void reportBegin(InterpreterState& state) override {
     if (state.CurrentPage == requestedPage_) openJob(state);
@@ -50,7 +49,7 @@ PrintResult printPage(int requestedPage, const ScriptSource& script, Printer& pr
                       PassEnvironment environment, PrintProgress* progress, const PageStarts* pageStarts) {
   PassStart start(script, printer, environment, &scratch, noScriptMessage());
   if (!start.scriptChosen) return {};
-  PrintPageHooks hooks(requestedPage, printer, scratch, progress, start.reportPages);
+  PrintPageHooks hooks(requestedPage, printer, scratch, progress, start.pageTotal);
   const PageLayout layout = PageLayout::of(printer, CanvasSettings::of(scratch));
   abortJobOnFailure(printer,
                     [&] { walkToPage(requestedPage, script, start.state, hooks, environment, pageStarts, layout); });

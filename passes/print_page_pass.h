@@ -2,7 +2,8 @@
 
 #include "engine/page_starts.h"
 #include "engine/script_source.h"
-#include "passes/print_all_pass.h"
+#include "passes/print_progress.h"
+#include "passes/print_result.h"
 #include "surface/canvas.h"
 #include "surface/pass_environment.h"
 #include "surface/printer.h"

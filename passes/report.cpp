@@ -1,5 +1,6 @@
 #include "passes/report.h"
 
+#include "passes/print_all_pass.h"
 #include "passes/print_page_pass.h"
 
 namespace cellprint {
@@ -24,9 +25,9 @@ PreviewResult Report::preview(int page, ScreenResolution screen, PageImageMaker&
   return cellprint::preview(page, script_, *printer_, screen, scratch_, images, *environment_, &pageStarts_);
 }
 
-std::optional<int> Report::count(EmptyNameRule emptyNameRule) {
+std::optional<int> Report::count(NoScriptNotice noScriptNotice) {
   PageStarts* found = countFinds_ == CountFinds::PagesAndStarts ? &pageStarts_ : nullptr;
-  return countPages(script_, *printer_, *environment_, emptyNameRule, found);
+  return countPages(script_, *printer_, *environment_, noScriptNotice, found);
 }
 
 int Report::countTo(int page, CellWatcher* watcher) {

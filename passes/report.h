@@ -7,8 +7,8 @@
 #include "passes/check_pass.h"
 #include "passes/count_pages_pass.h"
 #include "passes/preview_pass.h"
-#include "passes/print_all_pass.h"
 #include "passes/print_progress.h"
+#include "passes/print_result.h"
 #include "surface/canvas.h"
 #include "surface/page_image.h"
 #include "surface/pass_environment.h"
@@ -51,7 +51,7 @@ class Report {
   PrintResult printPage(int page, PrintProgress* progress = nullptr);
   PreviewResult preview(int page, ScreenResolution screen, PageImageMaker& images);
   // The page count; the page starts too, when the report finds them.
-  std::optional<int> count(EmptyNameRule emptyNameRule);
+  std::optional<int> count(NoScriptNotice noScriptNotice);
   // A count that ends as the page begins: afterwards the report's page
   // starts hold only the one that page begins at. Returns the page reached.
   int countTo(int page, CellWatcher* watcher = nullptr);

@@ -3,7 +3,7 @@
 #include <QString>
 #include <optional>
 
-#include "print_server/cups_job_upload.h"
+#include "print_server/cups_job_ticket.h"
 
 namespace cellprint {
 

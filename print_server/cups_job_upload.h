@@ -8,20 +8,13 @@
 #include <vector>
 
 #include "print_server/cups_destination.h"
+#include "print_server/cups_job_ticket.h"
 #include "print_server/print_server_failure.h"
 
 struct _http_s;
 struct cups_option_s;
 
 namespace cellprint {
-
-// A job as the print system numbers it, to follow it after it was sent.
-struct CupsJobTicket {
-  std::shared_ptr<CupsDestination> destination;
-  int id = 0;
-  // "DEST-ID", as lp names jobs.
-  QString name() const { return QStringLiteral("%1-%2").arg(destination->jobPrefix()).arg(id); }
-};
 
 // Job options as name and value pairs.
 using CupsOptions = std::vector<std::pair<QByteArray, QByteArray>>;

@@ -4,6 +4,7 @@
 
 #include "qt/paper_names.h"
 #include "qt/pdf_metadata.h"
+#include "surface/job_open_message.h"
 #include "surface/report_error.h"
 
 namespace cellprint {
@@ -16,7 +17,7 @@ constexpr int kUsualPrinterDpi = 300;
 
 CupsPrinter::~CupsPrinter() { abortDoc(); }
 
-void CupsPrinter::settle() {
+void CupsPrinter::refreshPageLayout() {
   dpi_ = chosenDpi_.value_or(usualResolution());
   canvas_.setResolution(dpi_);
   // The job is a PDF: its frames are drawn to show at any resolution it is rendered at.
@@ -47,7 +48,7 @@ bool CupsPrinter::loadBySize(const QPageSize& paper) {
 
 bool CupsPrinter::selectPaper(const QPageSize& paper) {
   if (!loadBySize(paper) && !loadCustomPaper(paper)) return false;
-  settle();
+  refreshPageLayout();
   return true;
 }
 
@@ -61,7 +62,7 @@ CupsPrinter::PaperPick CupsPrinter::selectPaperNamed(const QString& name) {
     });
     if (mine != own.end()) {
       if (!loadOwnPaper(*mine)) return PaperPick::NotOffered;
-      settle();
+      refreshPageLayout();
       return PaperPick::Loaded;
     }
     // A word that names no size (a tray, a colour) passes on to the next.
@@ -89,7 +90,7 @@ bool CupsPrinter::selectResolution(int dpi) {
   if (!offeredResolutions().contains(dpi)) return false;
   chosenDpi_ = dpi;
   resolutionChosen(dpi);
-  settle();
+  refreshPageLayout();
   return true;
 }
 

@@ -89,7 +89,7 @@ class CupsPrinter : public Printer {
 
   // Lays the page out again for the resolution, paper, margins and
   // orientation; every change of one of them ends here.
-  virtual void settle();
+  virtual void refreshPageLayout();
 
   // The paper loaded, and the margins the printer keeps on it, upright.
   virtual QPageSize paper() const = 0;

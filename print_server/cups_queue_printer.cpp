@@ -34,14 +34,14 @@ CupsQueuePrinter::CupsQueuePrinter(const QPrinterInfo& info)
   // Qt starts every printer on its own default paper; the destination's is the one loaded.
   const QPageSize paper = info.defaultPageSize();
   if (paper.isValid()) printer_.setPageSize(paper);
-  settle();
+  refreshPageLayout();
 }
 
-void CupsQueuePrinter::settle() {
+void CupsQueuePrinter::refreshPageLayout() {
   if (!destination_ || destination_->name() != printer_.printerName()) {
     destination_ = CupsDestination::queue(printer_.printerName());
   }
-  CupsPrinter::settle();
+  CupsPrinter::refreshPageLayout();
   // The QPrinter, which the print dialog works on, holds the whole sheet at
   // the resolution pages are laid out for; jobs draw the whole sheet too and
   // keep the margins by moving the origin, since Qt would keep the upright
@@ -82,7 +82,7 @@ Orientation CupsQueuePrinter::orientation() const {
 
 void CupsQueuePrinter::setOrientation(Orientation o) {
   printer_.setPageOrientation(o == Orientation::Landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
-  settle();
+  refreshPageLayout();
 }
 
 QList<QPageSize> CupsQueuePrinter::papersOnOffer() const { return QPrinterInfo(printer_).supportedPageSizes(); }
@@ -128,7 +128,7 @@ void CupsQueuePrinter::takeDialogChoices() {
   } else if (!sameDestination) {
     chosenDpi_.reset();  // a resolution chosen for another printer means nothing to this one
   }
-  settle();
+  refreshPageLayout();
 }
 
 // The resolution among the job's options ("Resolution" as a PPD names it,

@@ -44,7 +44,7 @@ class CupsQueuePrinter : public CupsPrinter {
 
  protected:
   // Follows the QPrinter: its destination, and the sheet at the resolution.
-  void settle() override;
+  void refreshPageLayout() override;
   QPageSize paper() const override;
   SheetMargins paperMargins() const override;
   QList<QPageSize> papersOnOffer() const override;

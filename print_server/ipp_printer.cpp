@@ -26,12 +26,12 @@ IppPrinter::IppPrinter(std::shared_ptr<CupsDestination> destination) : CupsPrint
     paper_ = kUsualPaper;
     margins_ = destination_->margins(paper_).value_or(SheetMargins{});
   }
-  settle();
+  refreshPageLayout();
 }
 
 void IppPrinter::setOrientation(Orientation o) {
   orientation_ = o;
-  settle();
+  refreshPageLayout();
 }
 
 bool IppPrinter::loadPaper(const QPageSize& offered) {

@@ -42,12 +42,12 @@ PpdPrinter::PpdPrinter(ppd_file_s* ppd, const QString& name)
   } else if (ppd_attr_t* fallback = ppdFindAttr(ppd, "DefaultResolution", nullptr)) {
     if (const auto dpi = verticalDpi(fallback->value)) resolutions_ << *dpi;
   }
-  settle();
+  refreshPageLayout();
 }
 
 void PpdPrinter::setOrientation(Orientation o) {
   orientation_ = o;
-  settle();
+  refreshPageLayout();
 }
 
 void PpdPrinter::take(const PpdPaper& paper) {

@@ -281,7 +281,7 @@ int connectMs(std::optional<ServerExchange::TimePoint> notAfter) {
   return static_cast<int>(ms);
 }
 
-void ServerExchange::setLastWords(const QString& message) {
+void ServerExchange::setMessageWhenFrozen(const QString& message) {
   // Set before the call it guards; the watch reads it under its lock only
   // after the exchange was added, and it is never changed again.
   Watch::instance().remove(watched_.get());

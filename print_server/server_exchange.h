@@ -60,7 +60,7 @@ class ServerExchange {
   // the limit by a margin, the watch writes these words on standard error
   // and ends the process with status 1 (its temporary files are unnamed, so
   // nothing is left behind).
-  void setLastWords(const QString& message);
+  void setMessageWhenFrozen(const QString& message);
 
   Cut cut() const;
   // Why it was cut, in words: "no reply in 30 s", "a reply larger than 8 MiB", ...

@@ -9,6 +9,7 @@
 #include "qt/pdf_metadata.h"
 #include "qt/png_writer.h"
 #include "qt/printable_area.h"
+#include "surface/job_open_message.h"
 #include "surface/native_path.h"
 #include "surface/report_error.h"
 

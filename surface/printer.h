@@ -6,10 +6,6 @@ namespace cellprint {
 
 enum class Orientation { Portrait, Landscape };
 
-// What a printer says when a job is begun while one is open (a second
-// "BeginReport"); the check says the same.
-inline constexpr const char* kJobOpenMessage = "Printing in progress";
-
 // Where a run's pages go, as the passes see it: a CUPS queue, a printer at
 // its IPP address, or PDF or PNG files. It gives its resolution and
 // printable page in the current orientation, the canvas the pages are drawn

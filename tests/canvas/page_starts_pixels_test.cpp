@@ -86,7 +86,7 @@ class PageStartsPixels : public ::testing::Test {
 TEST_F(PageStartsPixels, EveryPageHasThePixelsOfTheWalkFromTheTop) {
   const auto printer = png(QStringLiteral("count-%d.png"));
   PageStarts starts;
-  const int pages = countPages(script_, *printer, environment(), EmptyNameRule::Silent, &starts).value_or(0);
+  const int pages = countPages(script_, *printer, environment(), NoScriptNotice::Silent, &starts).value_or(0);
   ASSERT_GE(pages, 4);
   ASSERT_GE(starts.size(), static_cast<std::size_t>(pages - 1));
   for (int page = 2; page <= pages; ++page) {

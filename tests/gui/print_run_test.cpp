@@ -103,10 +103,10 @@ class PrintRunTest : public QObject {
     const QString pdf = scripts_.path(QStringLiteral("run.pdf"));
     QFile::remove(pdf);
     auto target = std::make_unique<FileTargetPrinter>(FileTargetPrinter::Kind::Pdf, pdf);
-    PrinterChoice choice = printer == QLatin1String("pdf") ? PrinterChoice(std::move(target))
+    ChosenPrinter choice = printer == QLatin1String("pdf") ? ChosenPrinter(std::move(target))
                            : printer == QLatin1String("fallback")
-                               ? PrinterChoice(std::move(target), /*fallback=*/true)
-                               : PrinterChoice(std::move(target), true, {QStringLiteral("A"), QStringLiteral("B")});
+                               ? ChosenPrinter(std::move(target), /*fallback=*/true)
+                               : ChosenPrinter(std::move(target), true, {QStringLiteral("A"), QStringLiteral("B")});
 
     DiskFiles files;
     QtBitmapLoader bitmaps;

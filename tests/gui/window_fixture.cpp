@@ -100,7 +100,7 @@ WindowFixture::WindowFixture(CountingFileTarget* target)
   window.setPreviewWindow(&previewWindow);
 }
 
-WindowFixture::WindowFixture(PrinterChoice choice) : choice(std::move(choice)), window(this->choice, dialogs) {
+WindowFixture::WindowFixture(ChosenPrinter choice) : choice(std::move(choice)), window(this->choice, dialogs) {
   window.setPreviewWindow(&previewWindow);
 }
 

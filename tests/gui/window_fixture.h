@@ -105,14 +105,14 @@ class WindowFixture {
   // On the file target given.
   explicit WindowFixture(CountingFileTarget* target);
   // On any printer: the PDF beside the script, a queue of the test print system.
-  explicit WindowFixture(PrinterChoice choice);
+  explicit WindowFixture(ChosenPrinter choice);
 
   // Start-up as the program runs it, with these words on the command line.
   WindowStartUp startUp(const QStringList& words = {});
   Printer& printer() { return choice.printer(); }
 
   CountingFileTarget* target = nullptr;  // none unless on a counting file target
-  PrinterChoice choice;
+  ChosenPrinter choice;
   RecordingDialogs dialogs;
   RecordingPreviewWindow previewWindow;
   MainWindow window;

@@ -179,7 +179,7 @@ class WindowPrintTest : public QObject {
     const QString pdfPath = scripts_.path(QStringLiteral("fallback.pdf"));
     QFile::remove(pdfPath);
     WindowFixture fixture(
-        PrinterChoice(std::make_unique<FileTargetPrinter>(FileTargetPrinter::Kind::Pdf, QString()), true));
+        ChosenPrinter(std::make_unique<FileTargetPrinter>(FileTargetPrinter::Kind::Pdf, QString()), true));
     MainWindow& window = fixture.window;
     if (command == QLatin1String("start-up -p")) {
       QStringList words{"-f", path, "-p"};
@@ -240,9 +240,9 @@ class WindowPrintTest : public QObject {
   void printerDialogChoicesLayThePagesOut() {
     auto queue = CupsQueuePrinter::named(QStringLiteral("cellprint-pcl"));
     if (!queue) QSKIP("needs the queue cellprint-pcl of the test print system");
-    WindowFixture fixture{PrinterChoice(std::move(queue))};
+    WindowFixture fixture{ChosenPrinter(std::move(queue))};
     MainWindow& window = fixture.window;
-    PrinterChoice& choice = fixture.choice;
+    ChosenPrinter& choice = fixture.choice;
     fixture.startUp({QStringLiteral("-f"), scripts_.fortyRows()});
     QCOMPARE(choice.printer().pixelsPerInchY(), 300);
     fixture.dialogs.printerChoices = [](QPrinter& printer) {
@@ -274,7 +274,7 @@ class WindowPrintTest : public QObject {
     const QString pdfPath = scripts_.path(QStringLiteral("forty.pdf"));  // the PDF beside forty.txt
     QFile::remove(pdfPath);
     WindowFixture fixture{
-        PrinterChoice(std::make_unique<FileTargetPrinter>(FileTargetPrinter::Kind::Pdf, QString()), true, printers)};
+        ChosenPrinter(std::make_unique<FileTargetPrinter>(FileTargetPrinter::Kind::Pdf, QString()), true, printers)};
     MainWindow& window = fixture.window;
     const QString status = QStringLiteral("Нет принтера по умолчанию; выберите: cellprint-pcl, cellprint-pdf");
     const QString said = QStringLiteral(
@@ -308,7 +308,7 @@ class WindowPrintTest : public QObject {
   void statusBarFollowsTheJobSent() {
     auto queue = CupsQueuePrinter::named(QStringLiteral("cellprint-pdf"));
     if (!queue) QSKIP("needs the queue cellprint-pdf of the test print system");
-    WindowFixture fixture{PrinterChoice(std::move(queue))};
+    WindowFixture fixture{ChosenPrinter(std::move(queue))};
     MainWindow& window = fixture.window;
     fixture.startUp({QStringLiteral("-f"), scripts_.fortyRows()});
     window.printAll();

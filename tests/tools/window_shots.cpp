@@ -103,7 +103,7 @@ int main(int argc, char* argv[]) {
   const QDir out(QString::fromLocal8Bit(argv[2]));
   const CommandLine line = parseCommandLine({QStringLiteral("-f"), QString::fromLocal8Bit(argv[1])}).line;
   auto* pdf = new ShotPdf(out.filePath(QStringLiteral("unused.pdf")), out);
-  PrinterChoice choice{std::unique_ptr<FileTargetPrinter>(pdf)};
+  ChosenPrinter choice{std::unique_ptr<FileTargetPrinter>(pdf)};
   SilentDialogs dialogs;
   MainWindow window(choice, dialogs);
   if (fontPixels > 0) {

@@ -38,14 +38,14 @@ class CountPagesPass : public ::testing::Test {
   }
 
   std::optional<int> count(const std::string& script) {
-    return countPages(ScriptSource{write(script)}, printer, environment, EmptyNameRule::ShowMessage);
+    return countPages(ScriptSource{write(script)}, printer, environment, NoScriptNotice::ShowMessage);
   }
 
   // The failure of a count, as "LINE: message".
   std::string failure(const std::string& script) {
     const QString path = write(script);
     try {
-      countPages(ScriptSource{path}, printer, environment, EmptyNameRule::ShowMessage);
+      countPages(ScriptSource{path}, printer, environment, NoScriptNotice::ShowMessage);
     } catch (const ReportError& error) {
       EXPECT_EQ(error.place().file, path);
       return std::to_string(error.place().line) + ": " + error.message().toStdString();
@@ -157,9 +157,9 @@ TEST_F(CountPagesPass, FileThatIsNoBitmapEndsTheCount) {
 }
 
 TEST_F(CountPagesPass, EmptyNameFollowsTheCallersRule) {
-  EXPECT_EQ(countPages(ScriptSource{}, printer, environment, EmptyNameRule::Silent), std::nullopt);
+  EXPECT_EQ(countPages(ScriptSource{}, printer, environment, NoScriptNotice::Silent), std::nullopt);
   EXPECT_TRUE(environment.messages.empty());
-  EXPECT_EQ(countPages(ScriptSource{}, printer, environment, EmptyNameRule::ShowMessage), std::nullopt);
+  EXPECT_EQ(countPages(ScriptSource{}, printer, environment, NoScriptNotice::ShowMessage), std::nullopt);
   EXPECT_EQ(environment.messages, Log{"Пока не задан файл"});
 }
 
@@ -167,8 +167,8 @@ TEST_F(CountPagesPass, EmptyNameFollowsTheCallersRule) {
 // script is named.
 TEST_F(CountPagesPass, NoPrinterFailsBeforeTheNameIsLookedAt) {
   printer.unavailable = true;
-  EXPECT_THROW(countPages(ScriptSource{}, printer, environment, EmptyNameRule::Silent), ReportError);
-  EXPECT_THROW(countPages(ScriptSource{write("BeginReport\n")}, printer, environment, EmptyNameRule::Silent),
+  EXPECT_THROW(countPages(ScriptSource{}, printer, environment, NoScriptNotice::Silent), ReportError);
+  EXPECT_THROW(countPages(ScriptSource{write("BeginReport\n")}, printer, environment, NoScriptNotice::Silent),
                ReportError);
 }
 
@@ -176,7 +176,7 @@ TEST_F(CountPagesPass, ScriptThatCannotBeOpened) {
   const QString missing = directory.filePath(QStringLiteral("missing.txt"));
   for (const QString& path : {missing, directory.path()}) {
     try {
-      countPages(ScriptSource{path}, printer, environment, EmptyNameRule::Silent);
+      countPages(ScriptSource{path}, printer, environment, NoScriptNotice::Silent);
       ADD_FAILURE() << "no failure for " << path.toStdString();
     } catch (const ReportError& error) {
       EXPECT_EQ(error.message(), QStringLiteral("Cannot open file ") + path);

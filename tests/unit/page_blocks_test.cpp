@@ -148,10 +148,10 @@ TEST(PageBlocks, RepeatsRunInAStateOfTheirOwn) {
 TEST(PageBlocks, PageCountAskedOnlyWhereDrawn) {
   WalkRun run(WalkOptions{.pixelsPerInch = 96, .pageHeight = 200});
   run.run("BeginReport\n" + header(cell("H{page}", 10)) + rows(1, 9, 20));
-  EXPECT_EQ(run.pass.reportPagesAsked, 0);
+  EXPECT_EQ(run.pass.pageTotalAsked, 0);
   WalkRun counted(WalkOptions{.pixelsPerInch = 96, .pageHeight = 200, .withCanvas = false});
   counted.run("BeginReport\n" + footer(cell("{pages}", 10)) + rows(1, 9, 20));
-  EXPECT_EQ(counted.pass.reportPagesAsked, 0);
+  EXPECT_EQ(counted.pass.pageTotalAsked, 0);
 }
 
 struct FailureCase {

@@ -88,7 +88,7 @@ class PageStartsTest : public ::testing::Test {
   ScriptSource write(const std::string& text) { return ScriptSource{scripts_.write(text)}; }
 
   int count(const ScriptSource& script, PageStarts* starts) {
-    return countPages(script, printer_, environment_, EmptyNameRule::Silent, starts).value_or(-1);
+    return countPages(script, printer_, environment_, NoScriptNotice::Silent, starts).value_or(-1);
   }
   PreviewSeen previewOf(int page, const ScriptSource& script, const PageStarts* starts) {
     RecordingCanvas scratch;
@@ -249,7 +249,7 @@ TEST_F(PageStartsTest, UsedOnlyForTheScriptAndLayoutTheyWereFoundFor) {
     ScriptSource script = write(text);
     FakePrinter printer(600, 6800, 4800);
     PageStarts starts;
-    const int pages = countPages(script, printer, environment_, EmptyNameRule::Silent, &starts).value_or(0);
+    const int pages = countPages(script, printer, environment_, NoScriptNotice::Silent, &starts).value_or(0);
     RecordingCanvas scratch;
     c.change(script, printer, scratch);
     const bool used = starts.startFor(pages, script, environment_.openScript(script.path)->stamp(),

@@ -50,8 +50,8 @@ TEST_F(ReportTest, OnlyAReportThatFindsPageStartsKeepsThemFromItsCount) {
   const ScriptSource script{first_.write(rowsWithPictures(120))};
   Report window(script, printer_, environment_, scratch_, CountFinds::PagesAndStarts);
   Report commandLine(script, printer_, environment_, scratch_);
-  EXPECT_EQ(window.count(EmptyNameRule::Silent), 5);
-  EXPECT_EQ(commandLine.count(EmptyNameRule::Silent), 5);
+  EXPECT_EQ(window.count(NoScriptNotice::Silent), 5);
+  EXPECT_EQ(commandLine.count(NoScriptNotice::Silent), 5);
   EXPECT_GE(window.pageStarts().size(), 4u);
   EXPECT_EQ(commandLine.pageStarts().size(), 0u);
   // The last page from its start loads only its own pictures.
@@ -64,15 +64,15 @@ TEST_F(ReportTest, AnotherScriptIsWalkedFromTheTopUntilItIsCounted) {
   const ScriptSource before{first_.write(rowsWithPictures(120))};
   const ScriptSource after{second_.write(rowsWithPictures(90))};
   Report report(before, printer_, environment_, scratch_, CountFinds::PagesAndStarts);
-  ASSERT_EQ(report.count(EmptyNameRule::Silent), 5);
+  ASSERT_EQ(report.count(NoScriptNotice::Silent), 5);
   report.setScript(after);
   EXPECT_EQ(previewLoads(report, 4), 90u);  // every row's picture: from the top
-  EXPECT_EQ(report.count(EmptyNameRule::Silent), 4);
+  EXPECT_EQ(report.count(NoScriptNotice::Silent), 4);
   EXPECT_LT(previewLoads(report, 4) * 3, 90u);  // the rows of page 4 alone, from its start
 
   // No script at all: the count says so and keeps no starts.
   report.setScript(ScriptSource{});
-  EXPECT_EQ(report.count(EmptyNameRule::ShowMessage), std::nullopt);
+  EXPECT_EQ(report.count(NoScriptNotice::ShowMessage), std::nullopt);
   EXPECT_EQ(report.pageStarts().size(), 0u);
   EXPECT_EQ(environment_.messages, (std::vector<std::string>{"Пока не задан файл"}));
 }
@@ -82,12 +82,12 @@ TEST_F(ReportTest, PassesRunOnThePrinterSetLast) {
   const ScriptSource script{first_.write(rowsWithPictures(120))};
   FakePrinter taller(600, 13600, 4800);
   Report report(script, printer_, environment_, scratch_, CountFinds::PagesAndStarts);
-  ASSERT_EQ(report.count(EmptyNameRule::Silent), 5);
+  ASSERT_EQ(report.count(NoScriptNotice::Silent), 5);
   report.setPrinter(taller);
   EXPECT_EQ(report.printPage(3).jobBegun, true);
   EXPECT_EQ(taller.jobCalls, (std::vector<std::string>{"beginDoc", "endDoc"}));
   EXPECT_TRUE(printer_.jobCalls.empty());
-  EXPECT_EQ(report.count(EmptyNameRule::Silent), 3);
+  EXPECT_EQ(report.count(NoScriptNotice::Silent), 3);
   EXPECT_EQ(report.printAll().pages, 3);
 }
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/line_stops.h"
+#include "engine/line_end_scan.h"
 #include "tests/unit/support/memory_source.h"
 
 namespace cellprint {

@@ -29,8 +29,8 @@ class TestPass final : public PassHooks {
   PageBreakAction pageBreak(InterpreterState& state) override;
   Canvas* cellSurface(InterpreterState&) override { return canvas_; }
   void passEnd(InterpreterState&) override { ++passEnds; }
-  std::optional<int> reportPages(InterpreterState&) override {
-    ++reportPagesAsked;
+  std::optional<int> pageTotal(InterpreterState&) override {
+    ++pageTotalAsked;
     return pagesOfReport;
   }
 
@@ -40,7 +40,7 @@ class TestPass final : public PassHooks {
   std::vector<int> pageBreaks;  // the page each break began
   int stopAtPage = 0;           // a break that begins this page stops the walk; 0 never
   int pagesOfReport = 0;        // what "{pages}" becomes
-  int reportPagesAsked = 0;
+  int pageTotalAsked = 0;
 
  private:
   RecordingCanvas* canvas_;

@@ -12,7 +12,7 @@ inline QString noScriptMessage() { return QStringLiteral("Не задан фай
 
 // True when a script is chosen. Otherwise the message, unless it is empty,
 // goes to the person, and the pass walks nothing.
-inline bool scriptChosen(const ScriptSource& script, MessageSink& messages, const QString& messageWhenNone) {
+inline bool requireScript(const ScriptSource& script, MessageSink& messages, const QString& messageWhenNone) {
   if (script.chosen()) return true;
   if (!messageWhenNone.isEmpty()) messages.showMessage(messageWhenNone, {});
   return false;

@@ -12,9 +12,9 @@ namespace cellprint {
 // footer: counted once, when a pass first draws such a text, by a count of
 // the same script for the same printer, so both break their pages alike.
 // Passes whose script has no such text never count.
-class ReportPages {
+class PageTotal {
  public:
-  ReportPages(const ScriptSource& script, const Printer& printer, PassEnvironment environment)
+  PageTotal(const ScriptSource& script, const Printer& printer, PassEnvironment environment)
       : script_(script), printer_(printer), environment_(environment) {}
 
   // The count's messages are the pass's own, shown once by the pass.

@@ -1,4 +1,4 @@
-#include "passes/check_glued.h"
+#include "passes/glued_keyword_advice.h"
 
 #include <QStringList>
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "app/check_run.h"
+#include "app/check_and_count_runs.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -147,7 +147,7 @@ ExitStatus runCount(const Job& job, Printer& printer, PassEnvironment environmen
   Report report(job.script, printer, PassEnvironment{files, environment.bitmaps, environment.messages}, scratch);
   int pages = 1;
   try {
-    pages = report.count(EmptyNameRule::Silent).value_or(1);
+    pages = report.count(NoScriptNotice::Silent).value_or(1);
   } catch (const ReportError& error) {
     return countFailed(job, error);
   } catch (const WalkStopped&) {
