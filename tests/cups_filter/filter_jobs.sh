@@ -254,9 +254,13 @@ fails_then_the_queue_goes_on() {  # fails_then_the_queue_goes_on KIND MESSAGE [L
   expect "$kind: the queue" "$(lpstat -p "$pdf" | head -n 1 | grep -o 'is idle\|is printing\|disabled')" "is idle"
 }
 
-# The README's line for clearing stopped jobs cancels the job a failing script
-# left stopped and no other: a held job stays held, and prints once released.
+# The print-server manual's line for clearing stopped jobs, run as the manual
+# gives it, cancels the job a failing script left stopped and no other: a held
+# job stays held, and prints once released.
 stopped_jobs_are_cleared_alone() {
+  local clear
+  clear=$(grep '^LC_ALL=C lpstat -l -o |' "$here/../../docs/print-server.md")
+  [ -n "$clear" ] && [ "$(wc -l <<<"$clear")" = 1 ] || { echo "  docs/print-server.md gives no one line for clearing stopped jobs"; return 1; }
   filter_settings
   printf 'BeginReport\nBeginCell\nWidth 12x\nEndCell\nEndReport\n' >"$work/failing.txt"
   write_script "$work/held.txt"
@@ -264,8 +268,8 @@ stopped_jobs_are_cleared_alone() {
   failed=$(submit -d "$pdf" "$work/failing.txt") || return 1
   held=$(submit -d "$pdf" -H indefinite "$work/held.txt") || return 1
   expect "the failing job" "$(wait_for_job "$failed" "$pdf")" processing-stopped || { clear_job "$failed"; clear_job "$held"; return 1; }
-  LC_ALL=C lpstat -l -o | awk '/^[^ \t]/ { job = $1 } /Alerts:.*(job-completed-with-errors|cups-filter-crashed)/ { print job }' | xargs -r cancel
-  expect "the failing job, cleared" "$(job_field "$failed" "$pdf" job-state)" canceled || { clear_job "$held"; return 1; }
+  bash -c "$clear"
+  expect "the failing job, cleared" "$(job_field "$failed" "$pdf" job-state)" canceled || { clear_job "$failed"; clear_job "$held"; return 1; }
   expect "the held job" "$(job_field "$held" "$pdf" job-state)" pending-held || { clear_job "$held"; return 1; }
   lp -i "$held" -H resume >/dev/null || return 1
   expect "the held job, released" "$(wait_for_job "$held" "$pdf")" completed

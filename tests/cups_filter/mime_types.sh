@@ -147,10 +147,12 @@ TABLE
   [ "$failures" -eq 0 ]
 }
 
-# The documents about scripts, which show real scripts in their examples.
+# The documents about scripts, which show real scripts in their examples:
+# the README, the examples' README and every page of the manual.
 documents_stay_text() {
   local failures=0 doc
-  for doc in docs/script-language.md README.md examples/README; do
+  for doc in README.md examples/README "$repo"/docs/*.md; do
+    doc=${doc#"$repo/"}
     prints_as "$doc" "$repo/$doc" text/plain || failures=$((failures + 1))
   done
   [ "$failures" -eq 0 ]

@@ -40,8 +40,9 @@ if ((failed)); then
 fi
 
 # Exactly what a package of the program carries: the program, its menu entry,
-# icon and manual pages, and beside the README and the language reference the
-# examples; nothing of the tests, benchmarks or fuzz targets.
+# icon and manual pages, and beside the README, the manual's pages for users
+# and the language reference the examples; nothing of the tests, benchmarks or
+# fuzz targets.
 (cd "$root" && find . -type f | sed 's|^\./||' | LC_ALL=C sort) >"$scratch/installed"
 if ! diff -u "$(dirname "$0")/installed_files" "$scratch/installed" >"$scratch/files.diff"; then
   fail "installed files (+) differ from tests/install/installed_files (-):"
