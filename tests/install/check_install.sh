@@ -2,8 +2,9 @@
 # Installs the build tree into a scratch folder and checks what a desktop
 # gets: the program, its menu entry, its icon and its manual pages (the
 # program's and the script language's), each validated by the tool a
-# distribution would use, and the manual's option list against what the
-# installed program's --help prints; the whole list of files installed (what
+# distribution would use, and the manual's option list (written from the
+# program's table of options when it is built) against what the installed
+# program's --help prints; the whole list of files installed (what
 # the Debian package carries), and the installed examples run as they are.
 #   check_install.sh CMAKE BUILD_DIR
 set -u
@@ -114,6 +115,7 @@ grep -qxF ".BR cellprint\\-script (5)" "$manual" || fail "cellprint(1) does not 
 
 # Options: every "OPTION [VALUE]  description" line of --help, and every
 # option tagged in the manual (the line after .TP), as "OPTION VALUE|text".
+# Both come from one table; a manual not remade with the program differs.
 help_options() {
   "$program" --help |
     sed -n -E 's/^  (-[^ ]+( [^ ]+)?) {2,}(.*)$/\1|\3/p'
