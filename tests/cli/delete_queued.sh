@@ -6,19 +6,16 @@
 #   delete_queued.sh CELLPRINT
 # Needs the test print server of cups_env.sh running (CUPS_SERVER); adds a
 # queue of its own and removes it at the end.
-set -u
+. "$(dirname "$0")/../lib/test_helpers.sh"
 cellprint=$(realpath "$1")
-here=$(cd "$(dirname "$0")" && pwd)
-. "$here/../lib/test_helpers.sh"
 use_test_print_server
 queue=cellprint-held
-work=$(mktemp -d)
-cleanup() {
+work_folder
+remove_queue() {
   cancel -a "$queue" 2>/dev/null
   lpadmin -x "$queue" 2>/dev/null
-  rm -rf "$work"
 }
-trap cleanup EXIT
+at_exit remove_queue
 lpadmin -p "$queue" -E -v cups-pdf:/ -P /usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd 2>/dev/null ||
   { echo "FAIL cannot add the queue $queue"; exit 1; }
 

@@ -4,19 +4,11 @@
 # as \xNN; temporary output files leave nothing behind a killed run, and
 # stale ones of killed runs go while a live run's stay.
 #   file_identity.sh CELLPRINT
-set -u
+. "$(dirname "$0")/../lib/test_helpers.sh"
 cellprint=$(realpath "$1")
-here=$(cd "$(dirname "$0")" && pwd)
-. "$here/../lib/test_helpers.sh"
 scripts=$here/scripts
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+work_folder
 export LC_ALL=C.UTF-8
-
-run() {
-  "$cellprint" "$@" >out.txt 2>err.txt
-  status=$? out=$(cat out.txt) err=$(cat err.txt)
-}
 
 # Names of Windows-1251 bytes: "Счёт" and two that differ in one such byte.
 invoice=$(printf '\xd1\xf7\xb8\xf2')

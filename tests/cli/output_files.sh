@@ -5,22 +5,14 @@
 # writing through it, and never replaces the script; a link the user names
 # with --pdf is written through and stays.
 #   output_files.sh CELLPRINT
-set -u
+. "$(dirname "$0")/../lib/test_helpers.sh"
 cellprint=$(realpath "$1")
-here=$(cd "$(dirname "$0")" && pwd)
-. "$here/../lib/test_helpers.sh"
 scripts=$here/scripts
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+work_folder
 skipped=0
 
-# run ARGS...: runs cellprint; sets status and err. Standard error is kept
-# outside the case's folder, whose entries the cases count.
-run() {
-  "$cellprint" "$@" 2>"$work/err"
-  status=$?
-  err=$(cat "$work/err")
-}
+# The runs' output is kept outside the case's folder, whose entries the cases count.
+run_files=$work
 
 # No print server answers on a socket that does not exist: the print goes to
 # the PDF beside the script.
@@ -192,7 +184,7 @@ run_case_apart pdf_through_a_link
 run_case_apart pdf_to_standard_output
 if can_mount_tmpfs; then
   export -f run check pages_of entries disk_full_message full_disk_keeps_the_earlier_file
-  export cellprint scripts work
+  export cellprint scripts work run_files
   for kind in pdf png preview; do
     verdict "full_disk_keeps_the_earlier_file $kind (on a tmpfs)" on_small_disk full_disk_keeps_the_earlier_file "$kind"
   done

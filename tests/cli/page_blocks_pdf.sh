@@ -4,13 +4,9 @@
 # number and the page count, every row of the report is printed exactly
 # once, and none lies under the header or the footer.
 #   page_blocks_pdf.sh CELLPRINT
-set -u
+. "$(dirname "$0")/../lib/test_helpers.sh"
 cellprint=$(realpath "$1")
-here=$(cd "$(dirname "$0")" && pwd)
-. "$here/../lib/test_helpers.sh"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work" || exit 1
+enter_work_folder
 
 rows=120
 {

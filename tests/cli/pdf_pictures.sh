@@ -5,14 +5,10 @@
 # once for each way it is drawn (opaque, transparent, a monochrome picture in
 # each pair of colours), and every draw still shows it, in its own colours.
 #   pdf_pictures.sh CELLPRINT IMAGE_TOOL
-set -u
+. "$(dirname "$0")/../lib/test_helpers.sh"
 cellprint=$(realpath "$1")
 image_tool=$(realpath "$2")
-here=$(cd "$(dirname "$0")" && pwd)
-. "$here/../lib/test_helpers.sh"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work" || exit 1
+enter_work_folder
 
 cp "$here/../../examples/logo.bmp" logo.bmp  # green, with a yellow heart at 30 %, 50 %
 "$image_tool" mono mono.bmp 16 8 || exit 1  # colour 0 on the left, colour 1 on the right

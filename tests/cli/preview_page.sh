@@ -5,14 +5,10 @@
 # each message of the pages walked once and in line order, the failures of
 # earlier pages as the count reports them, and the same image.
 #   preview_page.sh CELLPRINT
-set -u
+. "$(dirname "$0")/../lib/test_helpers.sh"
 cellprint=$(realpath "$1")
-here=$(cd "$(dirname "$0")" && pwd)
-. "$here/../lib/test_helpers.sh"
 logo=$(cd "$here/../../examples" && pwd)/logo.bmp
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work" || exit 1
+enter_work_folder
 
 # rows OUT [ROW=LINES]...: forty framed rows of 20 mm, fourteen to an A4 page
 # at 600 dpi (rows 1-14, 15-28, 29-40), with the extra lines (\n between

@@ -4,12 +4,9 @@
 # default): its arguments, the script on standard input, the job's options,
 # and every kind of settings file, good and bad. No print server is needed.
 #   filter_direct.sh CELLPRINT
-set -u
+. "$(dirname "$0")/../lib/test_helpers.sh"
 cellprint=$(realpath "$1")
-here=$(cd "$(dirname "$0")" && pwd)
-. "$here/../lib/test_helpers.sh"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+work_folder
 ppd=/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd
 invoice=$(realpath "$here/../../examples/invoice.txt")
 export CELLPRINT_FILTER_CONF=$work/filter.conf PPD=$ppd TMPDIR=$work

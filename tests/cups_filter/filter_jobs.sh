@@ -7,22 +7,18 @@
 #   filter_jobs.sh CELLPRINT IMAGE_TOOL
 # Needs the test print server of cups_env.sh (CUPS_SERVER) started with
 # CELLPRINT_PROGRAM, so that it carries the filter.
-set -u
+. "$(dirname "$0")/../lib/test_helpers.sh"
 cellprint=$(realpath "$1") image_tool=$(realpath "$2")
-here=$(cd "$(dirname "$0")" && pwd)
-. "$here/../lib/test_helpers.sh"
 use_test_print_server
 . "$here/filter_lib.sh"
 invoice=$(realpath "$here/../../examples/invoice.txt")
-work=$(mktemp -d)
-trap 'rm -rf "$work"; filter_settings' EXIT
+work_folder
+at_exit filter_settings
 pdf=cellprint-pdf
 
-# A three-cell script in Windows-1251 (the default), CR LF line ends.
-write_script() {  # write_script FILE [WORD]
-  printf 'BeginReport\r\nBeginCell\r\nWidth 120\r\nHeight 30\r\nShowFrame\r\nFramedText \xd1\xf7\xb8\xf2 %s\r\nNextString\r\nEndCell\r\n' "${2:-one}" >"$1"
-  printf 'BeginCell\r\nWidth 60\r\nHeight 20\r\nText second\r\nEndCell\r\nEndReport\r\n' >>"$1"
-}
+# write_two_rows FILE [WORD]: two framed rows, the first with a word in
+# Windows-1251 (the default).
+write_two_rows() { write_rows "$1" 120 30 "$(printf '\xd1\xf7\xb8\xf2') ${2:-one}" second; }
 
 # Rendered at 50 dpi, the two PDFs' pages are the same pixel for pixel.
 same_pages() {  # same_pages PDF OTHER
@@ -82,7 +78,7 @@ typed_by_content_prints_as_the_command_line_does() {
 typed_by_content_in_every_form() {
   local reference form file job direct
   reference=$work/reference.txt
-  write_script "$reference"
+  write_two_rows "$reference"
   direct=$(direct_pdf "$pdf" "$reference") || { echo "  no direct PDF"; return 1; }
   cp "$direct" "$work/reference.pdf"
   for form in cp1251-crlf utf8-bom-lf indented utf8-option; do
@@ -106,7 +102,7 @@ typed_by_content_in_every_form() {
 # keyword, is plain text, printed as such; the client can still name the type.
 typed_by_the_client() {
   local file=$work/mention.txt job direct
-  write_script "$work/script-part.txt"
+  write_two_rows "$work/script-part.txt"
   {
     printf 'a note that mentions BeginReport in passing\n'
     for _ in $(seq 1 160); do printf 'a line of notes that are no commands, sixty bytes or so\n'; done
@@ -124,7 +120,7 @@ typed_by_the_client() {
 
 a_client_over_ipp() {
   local file=$work/remote.txt job
-  write_script "$file" remote
+  write_two_rows "$file" remote
   job=$(submit -h "127.0.0.1:$print_server_port" -d "$pdf" "$file") || return 1
   expect "job state" "$(wait_for_job "$job" "$pdf")" completed || return 1
   cp "$(job_pdf "$job")" "$work/remote.pdf"
@@ -243,7 +239,7 @@ fails_then_the_queue_goes_on() {  # fails_then_the_queue_goes_on KIND MESSAGE [L
   chmod -R a+rX "$work/pictures"
   local job good state
   job=$(submit -d "$pdf" "$@" "$file") || return 1
-  write_script "$work/good.txt"
+  write_two_rows "$work/good.txt"
   good=$(submit -d "$pdf" "$work/good.txt") || return 1
   state=$(wait_for_job "$job" "$pdf")
   clear_job "$job"  # the stopped job leaves the queue, whatever the checks find
@@ -263,7 +259,7 @@ stopped_jobs_are_cleared_alone() {
   [ -n "$clear" ] && [ "$(wc -l <<<"$clear")" = 1 ] || { echo "  docs/print-server.md gives no one line for clearing stopped jobs"; return 1; }
   filter_settings
   printf 'BeginReport\nBeginCell\nWidth 12x\nEndCell\nEndReport\n' >"$work/failing.txt"
-  write_script "$work/held.txt"
+  write_two_rows "$work/held.txt"
   local failed held
   failed=$(submit -d "$pdf" "$work/failing.txt") || return 1
   held=$(submit -d "$pdf" -H indefinite "$work/held.txt") || return 1
@@ -281,7 +277,7 @@ twenty_jobs_at_once() {
   filter_settings
   local jobs=() i pids=()
   for i in $(seq 1 20); do
-    write_script "$work/many-$i.txt" "job$i"
+    write_two_rows "$work/many-$i.txt" "job$i"
     (submit -d "$pdf" "$work/many-$i.txt" >"$work/many-$i.id") &
     pids+=($!)
   done

@@ -5,13 +5,10 @@
 # than their cells, settings files that are no regular files, and what a
 # job leaves in TMPDIR.
 #   filter_limits.sh CELLPRINT IMAGE_TOOL
-set -u
+. "$(dirname "$0")/../lib/test_helpers.sh"
 cellprint=$(realpath "$1")
 image_tool=$(realpath "$2")
-here=$(cd "$(dirname "$0")" && pwd)
-. "$here/../lib/test_helpers.sh"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+work_folder
 export CELLPRINT_FILTER_CONF=$work/filter.conf PPD=/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd TMPDIR=$work/tmp
 export CUPS_SERVER=/nonexistent/cups.sock  # no print server: the PPD describes the page
 unset PRINTER

@@ -11,14 +11,12 @@
 #   job_paper.sh CELLPRINT
 # Needs the test print server of cups_env.sh (CUPS_SERVER) started with
 # CELLPRINT_PROGRAM, so that it carries the filter.
-set -u
+. "$(dirname "$0")/../lib/test_helpers.sh"
 cellprint=$(realpath "$1")
-here=$(cd "$(dirname "$0")" && pwd)
-. "$here/../lib/test_helpers.sh"
 use_test_print_server
 . "$here/filter_lib.sh"
-work=$(mktemp -d)
-trap 'rm -rf "$work"; filter_settings' EXIT
+work_folder
+at_exit filter_settings
 queue=cellprint-pdf
 
 # rows_script FILE ROWS: cells 10 mm high, one a row, "TOP" first and

@@ -8,12 +8,9 @@
 # cupsd never sets its character type, so its patterns match bytes:
 # cupsfilter runs in the C locale to type as it does (in a UTF-8 locale a
 # pattern does not step over a Windows-1251 remark).
-set -u
-here=$(cd "$(dirname "$0")" && pwd)
-. "$here/../lib/test_helpers.sh"
+. "$(dirname "$0")/../lib/test_helpers.sh"
 repo=$(cd "$here/../.." && pwd)
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+work_folder
 export LC_ALL=C
 script_type=application/vnd.cellprint-script
 

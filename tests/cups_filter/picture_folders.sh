@@ -6,13 +6,10 @@
 # without the picture. Each name is looked up twice, by the kernel's openat2
 # and by the walk kept for kernels without it, and both must answer alike.
 #   picture_folders.sh CELLPRINT IMAGE_TOOL
-set -u
+. "$(dirname "$0")/../lib/test_helpers.sh"
 cellprint=$(realpath "$1")
 image_tool=$(realpath "$2")
-here=$(cd "$(dirname "$0")" && pwd)
-. "$here/../lib/test_helpers.sh"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+work_folder
 export CELLPRINT_FILTER_CONF=$work/filter.conf PPD=/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd TMPDIR=$work
 unset PRINTER
 export CUPS_SERVER=/nonexistent/cups.sock

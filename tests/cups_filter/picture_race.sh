@@ -7,16 +7,15 @@
 # when it was to be drawn; the green picture outside is never drawn. Half the
 # runs look pictures up by the kernel's openat2, half by the walk.
 #   picture_race.sh CELLPRINT IMAGE_TOOL LINK_SWAPPER [RUNS]   (30 runs unless told)
-set -u
+. "$(dirname "$0")/../lib/test_helpers.sh"
 cellprint=$(realpath "$1")
 image_tool=$(realpath "$2")
 swapper=$(realpath "$3")
 runs=${4:-30}
-here=$(cd "$(dirname "$0")" && pwd)
-. "$here/../lib/test_helpers.sh"
-work=$(mktemp -d)
+work_folder
 swapping=
-trap '[ -n "$swapping" ] && kill "$swapping" 2>/dev/null; rm -rf "$work"' EXIT
+stop_swapping() { [ -n "$swapping" ] && kill "$swapping" 2>/dev/null; }
+at_exit stop_swapping
 export CELLPRINT_FILTER_CONF=$work/filter.conf PPD=/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd TMPDIR=$work
 unset PRINTER
 export CUPS_SERVER=/nonexistent/cups.sock

@@ -13,9 +13,7 @@
 # stopped or changed, and two builds run servers of their own side by side.
 #   CUPS_SERVER=SOCKET [CELLPRINT_PROGRAM=PATH] cups_env.sh start
 #   CUPS_SERVER=SOCKET cups_env.sh stop
-set -u
-here=$(cd "$(dirname "$0")" && pwd)
-. "$here/../lib/test_helpers.sh"
+. "$(dirname "$0")/../lib/test_helpers.sh"
 queue=cellprint-pdf
 pcl_queue=cellprint-pcl
 margins_queue=cellprint-margins

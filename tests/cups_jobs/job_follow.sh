@@ -7,22 +7,19 @@
 # Needs the test print server of cups_env.sh running (CUPS_SERVER). It adds a
 # backend of its own and two queues to that server, removes the queues at
 # the end, and stops and restarts the server by its process id.
-set -u
+. "$(dirname "$0")/../lib/test_helpers.sh"
 cellprint=$(realpath "$1")
-here=$(cd "$(dirname "$0")" && pwd)
-. "$here/../lib/test_helpers.sh"
 use_test_print_server
+. "$here/../lib/print_jobs.sh"
 queue=cellprint-pdf
 failing=cellprint-fails stopped=cellprint-stopped
-work=$(mktemp -d)
-cleanup() {
+enter_work_folder
+remove_queues() {
   cancel -a "$stopped" "$failing" 2>/dev/null
   lpadmin -x "$failing" 2>/dev/null
   lpadmin -x "$stopped" 2>/dev/null
-  rm -rf "$work"
 }
-trap cleanup EXIT
-cd "$work" || exit 1
+at_exit remove_queues
 
 # A backend that fails every job the way a jammed printer does: it says why
 # on the line CUPS shows as the printer's message, and gives up.
@@ -40,19 +37,7 @@ lpadmin -p "$stopped" -E -v cups-pdf:/ -P "$ppd" 2>/dev/null || { echo "FAIL can
 cupsdisable -r "out of paper" "$stopped"
 
 # Three framed rows of 100 mm: two A4 pages.
-write_script() {
-  printf 'BeginReport\r\n' >"$1"
-  for row in 1 2 3; do printf 'BeginCell\r\nWidth 60\r\nHeight 100\r\nShowFrame\r\nFramedText row %d\r\nNextString\r\nEndCell\r\n' "$row" >>"$1"; done
-  printf 'EndReport\r\n' >>"$1"
-}
-
-# run SECONDS ARGS...: cellprint with a time limit; $status, $out, $err, $took.
-run() {
-  local limit=$1 start=$SECONDS
-  shift
-  timeout "$limit" "$cellprint" "$@" >out.txt 2>err.txt
-  status=$? out=$(cat out.txt) err=$(cat err.txt) took=$((SECONDS - start))
-}
+write_two_pages() { write_rows "$1" 60 100 "row 1" "row 2" "row 3"; }
 
 job_id() { echo "${1##*-}"; }
 
@@ -64,18 +49,12 @@ until_document_held() {
   local id reasons
   id=$(job_id "$1")
   for _ in $(seq 1 100); do
-    reasons=$(attribute "$id" "$stopped" job-state-reasons)
+    reasons=$(job_field "$id" "$stopped" job-state-reasons)
     [ -n "$reasons" ] && [[ $reasons != *job-incoming* ]] && return 0
     sleep 0.1
   done
 }
-like() { [[ $1 == $2 ]]; }     # like TEXT GLOB
 matching() { [[ $1 =~ $2 ]]; } # matching TEXT REGEX
-# attribute JOB_ID QUEUE NAME: one attribute of a job, through IPP.
-attribute() {
-  ipptool -t -d job_id="$1" "ipp://127.0.0.1:$print_server_port/printers/$2" "$here/job-attributes.test" 2>/dev/null |
-    sed -n "s/^ *$3 ([^)]*) = //p"
-}
 
 # printed ARGS...: -p -d --wait on a queue or address that prints into the
 # cups-pdf folder: exit 0, the job's name alone on standard output, the
@@ -83,10 +62,10 @@ attribute() {
 printed() {
   local prefix=$1
   shift
-  write_script report.txt
+  write_two_pages report.txt
   local count
   count=$("$cellprint" --count -f report.txt "$@")
-  run 120 -f report.txt -p -d --wait 60 "$@"
+  run_limit=120 run -f report.txt -p -d --wait 60 "$@"
   check "exit status 0 (was $status: $err)" [ "$status" = 0 ] || return 1
   check "standard output is the job's name alone (was '$out')" matching "$out" "^$prefix-[0-9]+$" || return 1
   check "the script is deleted" [ ! -e report.txt ] || return 1
@@ -95,19 +74,19 @@ printed() {
   pdf=$(wait_for_pdf_of_job "$id") || { echo "  no PDF of job $id in $outdir"; return 1; }
   check "the PDF has the counted $count pages (has $(pages_of "$pdf"))" [ "$(pages_of "$pdf")" = "$count" ] || return 1
   check "the count is 2 (was $count)" [ "$count" = 2 ] || return 1
-  check "the job is titled with the script's name (was '$(attribute "$id" "$queue" job-name)')" \
-    [ "$(attribute "$id" "$queue" job-name)" = report.txt ] || return 1
-  check "the job is the user's (was '$(attribute "$id" "$queue" job-originating-user-name)')" \
-    [ "$(attribute "$id" "$queue" job-originating-user-name)" = "$(id -un)" ] || return 1
-  check "the job has completed" [ "$(attribute "$id" "$queue" job-state)" = completed ]
+  check "the job is titled with the script's name (was '$(job_field "$id" "$queue" job-name)')" \
+    [ "$(job_field "$id" "$queue" job-name)" = report.txt ] || return 1
+  check "the job is the user's (was '$(job_field "$id" "$queue" job-originating-user-name)')" \
+    [ "$(job_field "$id" "$queue" job-originating-user-name)" = "$(id -un)" ] || return 1
+  check "the job has completed" [ "$(job_field "$id" "$queue" job-state)" = completed ]
 }
 
 printed_on_a_queue() { printed "$queue" --printer "$queue"; }
 printed_at_an_ipp_address() { printed "$queue" --printer "ipp://127.0.0.1:$print_server_port/printers/$queue"; }
 
 aborted_by_the_printer() {
-  write_script jam.txt
-  run 60 -f jam.txt -p -d --wait 30 --printer "$failing"
+  write_two_pages jam.txt
+  run_limit=60 run -f jam.txt -p -d --wait 30 --printer "$failing"
   check "exit status 1 (was $status)" [ "$status" = 1 ] || return 1
   check "the job's name on standard output (was '$out')" matching "$out" "^$failing-[0-9]+$" || return 1
   check "the printer's reason (was '$err')" \
@@ -116,8 +95,8 @@ aborted_by_the_printer() {
 }
 
 not_finished_on_a_stopped_queue() {
-  write_script stopped.txt
-  run 20 -f stopped.txt -p -d --wait 3 --printer "$stopped"
+  write_two_pages stopped.txt
+  run_limit=20 run -f stopped.txt -p -d --wait 3 --printer "$stopped"
   check "exit status 4 (was $status: $err)" [ "$status" = 4 ] || return 1
   check "within a few seconds (took $took s)" [ "$took" -le 6 ] || return 1
   check "why (was '$err')" \
@@ -129,8 +108,8 @@ not_finished_on_a_stopped_queue() {
 
 # Without --wait nothing changes: a job the queue took is success.
 accepted_without_waiting() {
-  write_script accepted.txt
-  run 20 -f accepted.txt -p -d --printer "$stopped"
+  write_two_pages accepted.txt
+  run_limit=20 run -f accepted.txt -p -d --printer "$stopped"
   check "exit status 0 (was $status: $err)" [ "$status" = 0 ] || return 1
   check "the job's name on standard output (was '$out')" matching "$out" "^$stopped-[0-9]+$" || return 1
   check "the script is deleted" [ ! -e accepted.txt ]
@@ -138,7 +117,7 @@ accepted_without_waiting() {
 
 # cellprint waits in the background; the job is cancelled by its name.
 cancelled_while_waiting() {
-  write_script cancelled.txt
+  write_two_pages cancelled.txt
   rm -f out.txt  # the name read below must be this run's
   (timeout 60 "$cellprint" -f cancelled.txt -p -d --wait 50 --printer "$stopped" >out.txt 2>err.txt; echo $? >status.txt) &
   local waiter=$!
@@ -159,7 +138,7 @@ cancelled_while_waiting() {
 
 # The print server goes away while cellprint waits: exit 4, script kept.
 print_server_stops_answering() {
-  write_script silent.txt
+  write_two_pages silent.txt
   rm -f out.txt
   (timeout 60 "$cellprint" -f silent.txt -p -d --wait 50 --printer "$stopped" >out.txt 2>err.txt; echo $? >status.txt) &
   local waiter=$! start=$SECONDS
@@ -178,8 +157,8 @@ print_server_stops_answering() {
 }
 
 an_address_that_does_not_answer() {
-  write_script nowhere.txt
-  run 60 -f nowhere.txt -p -d --wait 5 --printer ipp://127.0.0.1:9/ipp/print
+  write_two_pages nowhere.txt
+  run_limit=60 run -f nowhere.txt -p -d --wait 5 --printer ipp://127.0.0.1:9/ipp/print
   check "exit status 1 (was $status: $err)" [ "$status" = 1 ] || return 1
   check "says it cannot be reached (was '$err')" like "$err" "cellprint: printer 'ipp://127.0.0.1:9/ipp/print' cannot be reached: *" || return 1
   check "nothing on standard output (was '$out')" [ -z "$out" ] || return 1
@@ -188,8 +167,8 @@ an_address_that_does_not_answer() {
 }
 
 an_unknown_printer_lists_the_printers() {
-  write_script unknown.txt
-  run 20 -f unknown.txt -p --printer no-such-queue
+  write_two_pages unknown.txt
+  run_limit=20 run -f unknown.txt -p --printer no-such-queue
   check "exit status 2 (was $status)" [ "$status" = 2 ] || return 1
   check "lists the queues there are (was '$err')" \
     like "$err" "cellprint: unknown printer 'no-such-queue'; printers here: *$queue*"

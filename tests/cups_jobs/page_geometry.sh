@@ -5,13 +5,10 @@
 # delivers: where the origin lands on the sheet, and how wide a bitmap prints.
 #   page_geometry.sh CELLPRINT IMAGE_TOOL
 # Needs the test print server of cups_env.sh running (CUPS_SERVER).
-set -u
+. "$(dirname "$0")/../lib/test_helpers.sh"
 cellprint=$1 image_tool=$2
-here=$(cd "$(dirname "$0")" && pwd)
-. "$here/../lib/test_helpers.sh"
 use_test_print_server
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+work_folder
 
 # rows_script FILE N: N rows of one cell 1 mm high. At 300 dpi a row is 11
 # pixels (1 mm is 11.8), at 600 dpi 23.

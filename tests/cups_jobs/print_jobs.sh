@@ -4,14 +4,11 @@
 # Needs the test print server of cups_env.sh running (CUPS_SERVER); stops and
 # restarts that server, by its process id, on the way to test the runs that
 # find no print server.
-set -u
+. "$(dirname "$0")/../lib/test_helpers.sh"
 cellprint=$1 image_tool=$2
-here=$(cd "$(dirname "$0")" && pwd)
-. "$here/../lib/test_helpers.sh"
 use_test_print_server
 queue=cellprint-pdf
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+work_folder
 
 # One framed row 280 mm wide and 20 mm high, then a 200 mm cell: landscape
 # paper (210 mm high) needs two pages, portrait one.

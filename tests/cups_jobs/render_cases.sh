@@ -2,12 +2,9 @@
 # Pages printed to --png at 600 dpi and to --pdf, read back pixel by pixel
 # where the drawing rules fix the pixel.
 #   render_cases.sh CELLPRINT IMAGE_TOOL
-set -u
+. "$(dirname "$0")/../lib/test_helpers.sh"
 cellprint=$1 image_tool=$2
-here=$(cd "$(dirname "$0")" && pwd)
-. "$here/../lib/test_helpers.sh"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+work_folder
 
 pixel() { "$image_tool" pixel "$1" "$2" "$3"; }
 

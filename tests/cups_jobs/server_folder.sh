@@ -5,11 +5,8 @@
 # Each server numbers its jobs from the time of day, so two servers in turn
 # do not hand out the same job numbers.
 #   server_folder.sh
-set -u
-here=$(cd "$(dirname "$0")" && pwd)
-. "$here/../lib/test_helpers.sh"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+. "$(dirname "$0")/../lib/test_helpers.sh"
+work_folder
 chmod 755 "$work"
 
 # A link and another user's folder look like a test print server's (they

@@ -6,12 +6,9 @@
 # of row heights for wrapped text holds at each of those resolutions, and
 # one millimetre less is too little at one of them at least.
 #   recipes.sh CELLPRINT REFERENCE
-set -u
+. "$(dirname "$0")/../lib/test_helpers.sh"
 cellprint=$(realpath "$1") reference=$(realpath "$2")
-here=$(cd "$(dirname "$0")" && pwd)
-. "$here/../lib/test_helpers.sh"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+work_folder
 resolutions=(72 75 100 150 203 300 600 1200)
 
 # Writes recipe-1.txt, recipe-2.txt, ... (UTF-8) into the folder; prints how many.

@@ -7,15 +7,12 @@
 # under -d's private names; a file -d could not put back is where standard
 # error says it is.
 #   delete_race.sh CELLPRINT RENAME_RACER RUNS
-set -u
+. "$(dirname "$0")/../lib/test_helpers.sh"
 cellprint=$(realpath "$1")
 racer=$(realpath "$2")
 runs=$3
-here=$(cd "$(dirname "$0")" && pwd)
-. "$here/../lib/test_helpers.sh"
 printed=$here/../cli/scripts/forty-rows.txt
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+work_folder
 export LC_ALL=C.UTF-8
 shopt -s nullglob
 

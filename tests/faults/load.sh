@@ -7,15 +7,11 @@
 #   load.sh CELLPRINT IMAGE_TOOL
 # Needs the test print server of tests/cups_jobs/cups_env.sh running
 # (CUPS_SERVER).
-set -u
+. "$(dirname "$0")/../lib/test_helpers.sh"
 cellprint=$(realpath "$1") image_tool=$(realpath "$2")
-here=$(cd "$(dirname "$0")" && pwd)
-. "$here/../lib/test_helpers.sh"
 use_test_print_server
 runs=20 limit=180
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work" || exit 1
+enter_work_folder
 
 elapsed() { echo $((SECONDS - start)); }
 

@@ -8,20 +8,16 @@
 #   load_class.sh CELLPRINT
 # Needs the test print server of tests/cups_jobs/cups_env.sh running
 # (CUPS_SERVER); adds the class and its queues to it and removes them at the end.
-set -u
+. "$(dirname "$0")/../lib/test_helpers.sh"
 cellprint=$(realpath "$1")
-here=$(cd "$(dirname "$0")" && pwd)
-. "$here/../lib/test_helpers.sh"
 use_test_print_server
 runs=100 class=cellprint-load members=(cellprint-load-a cellprint-load-b)
-work=$(mktemp -d)
-cleanup() {
+enter_work_folder
+remove_class() {
   lpadmin -x "$class" 2>/dev/null
   for member in "${members[@]}"; do lpadmin -x "$member" 2>/dev/null; done
-  rm -rf "$work"
 }
-trap cleanup EXIT
-cd "$work" || exit 1
+at_exit remove_class
 pages_for() { echo $((1 + $1 % 4)); }
 
 for member in "${members[@]}"; do

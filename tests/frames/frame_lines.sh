@@ -11,13 +11,10 @@
 # print server instead (CUPS_SERVER), and what that queue delivers (the job's
 # PDF turned into PostScript and back by Ghostscript) is read the same way.
 #   frame_lines.sh CELLPRINT FRAME_LINE_CHECK IMAGE_TOOL [queue]
-set -u
+. "$(dirname "$0")/../lib/test_helpers.sh"
 cellprint=$(realpath "$1") checker=$(realpath "$2") image_tool=$(realpath "$3") mode=${4:-file}
-here=$(cd "$(dirname "$0")" && pwd)
-. "$here/../lib/test_helpers.sh"
 [ "$mode" = queue ] && use_test_print_server
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+work_folder
 
 # write_table PEN: the table, with frames of PEN pixels.
 write_table() {

@@ -11,14 +11,10 @@
 # print server instead (CUPS_SERVER); the places are then counted from the
 # corner of the printable area that cellprint reports for that queue.
 #   line_places.sh CELLPRINT IMAGE_TOOL [queue]
-set -u
+. "$(dirname "$0")/../lib/test_helpers.sh"
 cellprint=$(realpath "$1") image_tool=$(realpath "$2") mode=${3:-file}
-here=$(cd "$(dirname "$0")" && pwd)
-. "$here/../lib/test_helpers.sh"
 [ "$mode" = queue ] && use_test_print_server
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work" || exit 1
+enter_work_folder
 
 cell() {  # cell WIDTH HEIGHT [LINE...]: one cell of those millimetres and setting lines
   printf 'BeginCell\nWidth %s\nHeight %s\n' "$1" "$2"

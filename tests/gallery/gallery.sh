@@ -7,13 +7,11 @@
 # finds exactly what NAME.findings says it shows on purpose), and a
 # script without its picture or its line, or a line without its script, fails.
 #   gallery.sh CELLPRINT IMAGE_TOOL REPOSITORY_ROOT
-set -u
+. "$(dirname "$0")/../lib/test_helpers.sh"
 cellprint=$1 image_tool=$2
-. "$(cd "$(dirname "$0")" && pwd)/../lib/test_helpers.sh"
 cd "$3" || exit 1  # the scripts name their pictures relative to the repository root
 gallery=examples/gallery
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+work_folder
 
 declare -A orientation dpi pages
 if [ -f "$gallery/pages.list" ]; then

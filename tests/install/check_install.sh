@@ -7,23 +7,21 @@
 # program's --help prints; the whole list of files installed (what
 # the Debian package carries), and the installed examples run as they are.
 #   check_install.sh CMAKE BUILD_DIR
-set -u
+. "$(dirname "$0")/../lib/test_helpers.sh"
 cmake=$1
 build=$2
-. "$(cd "$(dirname "$0")" && pwd)/../lib/test_helpers.sh"
 
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
+work_folder
 
 # A staged install under a prefix of our own: a rule with an absolute
 # destination, or one that ignores DESTDIR, lands somewhere else and fails.
 prefix=/opt/cellprint
-if ! DESTDIR="$scratch/stage" "$cmake" --install "$build" --prefix "$prefix" >"$scratch/install.log" 2>&1; then
-  cat "$scratch/install.log"
+if ! DESTDIR="$work/stage" "$cmake" --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1; then
+  cat "$work/install.log"
   echo "FAIL cmake --install"
   exit 1
 fi
-root="$scratch/stage$prefix"
+root="$work/stage$prefix"
 program="$root/bin/cellprint"
 desktop="$root/share/applications/cellprint.desktop"
 icon="$root/share/icons/hicolor/scalable/apps/cellprint.svg"
@@ -36,7 +34,7 @@ for file in "$desktop" "$icon" "$manual" "$language"; do
 done
 if ((failed)); then
   echo "installed:"
-  (cd "$scratch/stage" && find . -type f)
+  (cd "$work/stage" && find . -type f)
   exit 1
 fi
 
@@ -44,10 +42,10 @@ fi
 # icon and manual pages, and beside the README, the manual's pages for users
 # and the language reference the examples; nothing of the tests, benchmarks or
 # fuzz targets.
-(cd "$root" && find . -type f | sed 's|^\./||' | LC_ALL=C sort) >"$scratch/installed"
-if ! diff -u "$(dirname "$0")/installed_files" "$scratch/installed" >"$scratch/files.diff"; then
+(cd "$root" && find . -type f | sed 's|^\./||' | LC_ALL=C sort) >"$work/installed"
+if ! diff -u "$(dirname "$0")/installed_files" "$work/installed" >"$work/files.diff"; then
   fail "installed files (+) differ from tests/install/installed_files (-):"
-  cat "$scratch/files.diff"
+  cat "$work/files.diff"
 fi
 
 # The print server's filter runs the installed program, as CUPS runs it: with
@@ -57,29 +55,29 @@ filter="$root/lib/cups/filter/cellprinttopdf"
 if ! grep -q "^exec '.*/bin/cellprint' --cups-filter \"\$@\"\$" "$filter" 2>/dev/null || [ ! -x "$filter" ]; then
   fail "the installed filter does not run the installed program"
 else
-  sed "s|^exec '[^']*'|exec '$program'|" "$filter" >"$scratch/filter"
-  cp "$root/share/doc/cellprint/examples/invoice.txt" "$scratch/invoice.txt"
-  if ! (cd "$scratch" && PRINTER=office PPD=/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd \
+  sed "s|^exec '[^']*'|exec '$program'|" "$filter" >"$work/filter"
+  cp "$root/share/doc/cellprint/examples/invoice.txt" "$work/invoice.txt"
+  if ! (cd "$work" && PRINTER=office PPD=/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd \
       sh filter 42 someone invoice.txt 1 "media=A4" invoice.txt >filter.pdf 2>filter.err); then
-    fail "the installed filter failed: $(cat "$scratch/filter.err")"
-  elif [ "$(pdfinfo "$scratch/filter.pdf" 2>/dev/null | sed -n 's/^Pages:[[:space:]]*//p')" != 3 ] ||
-    ! grep -q '^INFO: invoice.txt: 3 pages laid out for office$' "$scratch/filter.err"; then
-    fail "the installed filter did not write the invoice's 3 pages: $(cat "$scratch/filter.err")"
+    fail "the installed filter failed: $(cat "$work/filter.err")"
+  elif [ "$(pdfinfo "$work/filter.pdf" 2>/dev/null | sed -n 's/^Pages:[[:space:]]*//p')" != 3 ] ||
+    ! grep -q '^INFO: invoice.txt: 3 pages laid out for office$' "$work/filter.err"; then
+    fail "the installed filter did not write the invoice's 3 pages: $(cat "$work/filter.err")"
   fi
 fi
 
 # The examples run as they are, once their folder is copied: the invoice
 # prints its three pages with its logo and says nothing.
-mkdir -p "$scratch/copy"
-cp -r "$root/share/doc/cellprint/examples" "$scratch/copy/"
-if ! (cd "$scratch/copy" && "$program" -f examples/invoice.txt -p --pdf invoice.pdf) 2>"$scratch/print.err" ||
-  [ -s "$scratch/print.err" ]; then
-  fail "the installed invoice does not print as it is: $(cat "$scratch/print.err")"
-elif [ "$(pdfinfo "$scratch/copy/invoice.pdf" | sed -n 's/^Pages:[[:space:]]*//p')" != 3 ]; then
+mkdir -p "$work/copy"
+cp -r "$root/share/doc/cellprint/examples" "$work/copy/"
+if ! (cd "$work/copy" && "$program" -f examples/invoice.txt -p --pdf invoice.pdf) 2>"$work/print.err" ||
+  [ -s "$work/print.err" ]; then
+  fail "the installed invoice does not print as it is: $(cat "$work/print.err")"
+elif [ "$(pdfinfo "$work/copy/invoice.pdf" | sed -n 's/^Pages:[[:space:]]*//p')" != 3 ]; then
   fail "the installed invoice does not print to 3 pages"
 fi
-for script in "$scratch"/copy/examples/gallery/*.txt; do
-  findings=$(cd "$scratch/copy" && "$program" --check -f "examples/gallery/$(basename "$script")" --pdf x.pdf | tail -n 1)
+for script in "$work"/copy/examples/gallery/*.txt; do
+  findings=$(cd "$work/copy" && "$program" --check -f "examples/gallery/$(basename "$script")" --pdf x.pdf | tail -n 1)
   [[ "$findings" == *" 0 errors, "* ]] || fail "installed gallery script $(basename "$script"): $findings"
 done
 
@@ -128,16 +126,16 @@ manual_options() {
     $0 == ".TP" { tag = 1 }
   ' "$manual"
 }
-help_options | sort >"$scratch/help"
-manual_options | sort >"$scratch/manual"
-[ -s "$scratch/help" ] || fail "read no options from --help"
-if ! diff -u "$scratch/help" "$scratch/manual" >"$scratch/options.diff"; then
+help_options | sort >"$work/help"
+manual_options | sort >"$work/manual"
+[ -s "$work/help" ] || fail "read no options from --help"
+if ! diff -u "$work/help" "$work/manual" >"$work/options.diff"; then
   fail "options of --help (-) and the manual (+) differ:"
-  cat "$scratch/options.diff"
+  cat "$work/options.diff"
 fi
 
 if ((failed)); then
   echo "$failed check(s) failed"
   exit 1
 fi
-echo "installed and checked: bin/cellprint, the filter cellprinttopdf, cellprint.desktop, cellprint.svg, cellprint.1 ($(wc -l <"$scratch/help") options), cellprint-script.5"
+echo "installed and checked: bin/cellprint, the filter cellprinttopdf, cellprint.desktop, cellprint.svg, cellprint.1 ($(wc -l <"$work/help") options), cellprint-script.5"

@@ -5,9 +5,8 @@
 # control file's fields, every build dependency installed by scripts/setup,
 # and a machine-readable copyright file.
 #   debian_files.sh REPOSITORY_ROOT PROJECT_VERSION
-set -u
+. "$(dirname "$0")/../lib/test_helpers.sh"
 repo=$1 version=$2
-. "$(cd "$(dirname "$0")" && pwd)/../lib/test_helpers.sh"
 # shellcheck source=scripts/lib/debian_packages.sh
 . "$repo/scripts/lib/debian_packages.sh"
 debian=$repo/debian

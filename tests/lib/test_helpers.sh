@@ -3,7 +3,39 @@
 # processes, pages of a PDF, and a print server of the tests' own (a private
 # cupsd and the cups-pdf queues' output).
 #   . "$(dirname "$0")/../lib/test_helpers.sh"
-# The scripts run under bash with "set -u".
+# Sourcing it sets "set -u" and $here, the folder of the test script.
+
+set -u
+here=$(cd "$(dirname "$0")" && pwd)
+
+# ---- the script's own folder and its end ----
+
+exit_steps=()
+
+# at_exit COMMAND...: runs COMMAND when the script ends, the last one given
+# first, so that what was set up last is taken down first.
+at_exit() {
+  exit_steps=("$(printf '%q ' "$@")" "${exit_steps[@]}")
+  trap run_exit_steps EXIT
+}
+
+run_exit_steps() {
+  local step
+  for step in "${exit_steps[@]}"; do eval "$step"; done
+}
+
+# remove_folder DIR: removes it, files a case made unreadable too.
+remove_folder() {
+  chmod -R u+rwx "$1" 2>/dev/null
+  rm -rf "$1"
+}
+
+work_folder() {  # $work: a new folder for the script's files, removed at its end
+  work=$(mktemp -d)
+  at_exit remove_folder "$work"
+}
+
+enter_work_folder() { work_folder && cd "$work" || exit 1; }
 
 # ---- cases and checks ----
 
@@ -55,6 +87,52 @@ in_fresh_folder() {  # in_fresh_folder COMMAND...
 summary() {  # the count line every test script ends with; fails if a case failed
   echo "$passed passed, $failed failed"
   [ "$failed" -eq 0 ]
+}
+
+# shellcheck disable=SC2053  # GLOB is a pattern
+like() { [[ $1 == $2 ]]; }  # like TEXT GLOB
+
+# trim TEXT: TEXT without the blanks it begins and ends with.
+trim() {
+  local s=$1
+  s=${s#"${s%%[![:space:]]*}"}
+  echo "${s%"${s##*[![:space:]]}"}"
+}
+
+# write_rows FILE WIDTH HEIGHT TEXT...: a report script with CR LF line ends,
+# one framed cell of WIDTH x HEIGHT mm in a row of its own for each TEXT.
+write_rows() {
+  local file=$1 width=$2 height=$3 text
+  shift 3
+  {
+    printf 'BeginReport\r\n'
+    for text in "$@"; do
+      printf 'BeginCell\r\nWidth %s\r\nHeight %s\r\nShowFrame\r\nFramedText %s\r\nNextString\r\nEndCell\r\n' \
+        "$width" "$height" "$text"
+    done
+    printf 'EndReport\r\n'
+  } >"$file"
+}
+
+# ---- running cellprint ----
+
+run_as=()  # words before the program: a wrapper that runs it differently
+
+# run ARGS...: runs $cellprint with standard output and error in out.txt and
+# err.txt; sets status, out, err, took (seconds) and peak_kb (its largest
+# resident size). It is ended after $run_limit seconds (300 unless set); the
+# files go into $run_files (the current folder unless set), which a case
+# that counts its folder's entries keeps elsewhere.
+run() {
+  local files=${run_files:-.} start=$SECONDS
+  timeout "${run_limit:-300}" /usr/bin/time -f %M -o "$files/peak.txt" ${run_as[@]+"${run_as[@]}"} \
+    "$cellprint" "$@" >"$files/out.txt" 2>"$files/err.txt"
+  status=$?
+  out=$(cat "$files/out.txt") err=$(cat "$files/err.txt") took=$((SECONDS - start))
+  # GNU time says first how a run that failed ended.
+  peak_kb=$(tail -n 1 "$files/peak.txt" 2>/dev/null)
+  [[ "$peak_kb" =~ ^[0-9]+$ ]] || peak_kb=0
+  rm -f "$files/peak.txt"
 }
 
 # ---- waiting and processes ----

@@ -8,24 +8,19 @@
 # freezes while --wait follows a job ends the wait by its seconds plus the
 # limit (exit 4). The server is always thawed and stopped at the end.
 #   frozen_print_server.sh CELLPRINT
-set -u
+. "$(dirname "$0")/../lib/test_helpers.sh"
+. "$here/../lib/print_jobs.sh"
 cellprint=$(realpath "$1")
-here=$(cd "$(dirname "$0")" && pwd)
-. "$here/../lib/test_helpers.sh"
-work=$(mktemp -d)
+enter_work_folder
 dir=$(mktemp -d /tmp/cellprint-frozen-XXXXXX)
 socket=$dir/cups.sock
 queue=frozen-queue
 cupsd_pid=""
 thaw() { [ -n "$cupsd_pid" ] && kill -CONT "$cupsd_pid" 2>/dev/null; }
 freeze() { kill -STOP "$cupsd_pid"; }
-cleanup() {
-  thaw
-  cupsd_stop "$socket"
-  rm -rf "$work" "$dir"
-}
-trap cleanup EXIT
-cd "$work" || exit 1
+at_exit remove_folder "$dir"
+at_exit cupsd_stop "$socket"
+at_exit thaw
 
 port=$(free_port) || { echo "FAIL no free port on 127.0.0.1"; exit 1; }
 cupsd_configure "$socket" "$port"
@@ -39,14 +34,7 @@ cupsdisable -h "$socket" "$queue"
 export CUPS_SERVER=$socket
 
 printf 'BeginReport\r\nFramedText one line\r\nEndReport\r\n' >d.txt
-like() { [[ $1 == $2 ]]; }  # like TEXT GLOB
-
-# run ARGS...: cellprint, ended after 60 s at most; $status, $out, $err, $took.
-run() {
-  local start=$SECONDS
-  timeout 60 "$cellprint" "$@" >out.txt 2>err.txt
-  status=$? out=$(cat out.txt) err=$(cat err.txt) took=$((SECONDS - start))
-}
+run_limit=60  # each run of cellprint
 
 # frozen_run WHO ARGS...: cellprint on the frozen server says WHO does not answer.
 frozen_run() {
@@ -84,8 +72,7 @@ frozen_while_waiting() {
   local id reasons=""
   id=$(head -n 1 out.txt) id=${id##*-}
   for _ in $(seq 1 100); do
-    reasons=$(ipptool -t -d job_id="$id" "ipp://127.0.0.1:$port/printers/$queue" \
-      "$here/../cups_jobs/job-attributes.test" 2>/dev/null | sed -n 's/^ *job-state-reasons ([^)]*) = //p')
+    reasons=$(job_field "$id" "$queue" job-state-reasons "$port")
     [ -n "$reasons" ] && [[ $reasons != *job-incoming* ]] && break
     sleep 0.1
   done

@@ -5,21 +5,12 @@
 # with exit 1 and a message that names the printer and says why in words; the
 # endless reply is refused without the memory growing.
 #   misbehaving_servers.sh CELLPRINT SERVER
-set -u
+. "$(dirname "$0")/../lib/test_helpers.sh"
 cellprint=$(realpath "$1")
 server=$(realpath "$2")
-here=$(cd "$(dirname "$0")" && pwd)
-. "$here/../lib/test_helpers.sh"
-work=$(mktemp -d)
+enter_work_folder
 server_pid=""
-cleanup() {
-  [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null && wait "$server_pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-cd "$work" || exit 1
 printf 'BeginReport\r\nFramedText one line\r\nEndReport\r\n' >d.txt
-like() { [[ $1 == $2 ]]; }  # like TEXT GLOB
 
 # start_server MODE: the server in the background; sets server_pid and port.
 start_server() {
@@ -29,19 +20,14 @@ start_server() {
   port=$(head -n 1 port.txt)
 }
 stop_server() {
+  [ -n "$server_pid" ] || return 0
   kill "$server_pid" 2>/dev/null
   wait "$server_pid" 2>/dev/null
   server_pid=""
 }
+at_exit stop_server
 
-# run ARGS...: cellprint, ended after 60 s at most; $status, $err, $took (s)
-# and $peak_kb (the largest resident size, from /usr/bin/time).
-run() {
-  local start=$SECONDS
-  /usr/bin/time -f '%M' -o rss.txt timeout 60 "$cellprint" "$@" >out.txt 2>err.txt
-  status=$? err=$(cat err.txt) took=$((SECONDS - start))
-  peak_kb=$(tail -n 1 rss.txt)
-}
+run_limit=60  # each run of cellprint
 
 # The largest resident size of a run that touches no printer, for the endless reply's bound.
 run -f d.txt --pdf baseline.pdf
