@@ -4,29 +4,27 @@
 # and the BMP suite as the server's picture folders: every job ends, a line
 # that fails the command line's print fails its job with the same message,
 # and the server answers all along. Lines that stand for whole scripts made
-# by the table's runner (@NAME) or for many files (*) are left to it.
+# by the table's runner ("made NAME") or for many files (*) are left to it.
 #   hostile_jobs.sh TABLE BMP_SUITE_DIR
 # Needs the test print server of cups_env.sh (CUPS_SERVER) started with
 # CELLPRINT_PROGRAM.
-set -u
+. "$(dirname "$0")/../lib/test_helpers.sh"
 table=$1 source_suite=$(realpath "$2")
-here=$(cd "$(dirname "$0")" && pwd)
-. "$here/../lib/test_helpers.sh"
 use_test_print_server
 . "$here/filter_lib.sh"
+. "$here/../lib/case_table.sh"
 . "$here/../hostile/case_files.sh"
 queue=cellprint-pdf
 cases=$filter_dir/hostile
 rm -rf "$cases"
 mkdir -p "$cases"
-trap 'chmod -R u+rwx "$cases" 2>/dev/null; rm -rf "$cases"; filter_settings' EXIT
+at_exit filter_settings
+at_exit remove_folder "$cases"
 # The BMP suite where the filter's user reads it, named as the table names it.
-bmp_suite=$cases/bmpsuite
-cp -r "$source_suite" "$bmp_suite"
+BMP=$cases/bmpsuite
+cp -r "$source_suite" "$BMP"
 chmod -R a+rX "$cases"
 cancel -a "$queue" 2>/dev/null
-
-trim() { local s=$1; s=${s#"${s%%[![:space:]]*}"}; echo "${s%"${s##*[![:space:]]}"}"; }
 
 # check_job NUMBER LINE OUTPUT EXIT STDERR
 check_job() {
@@ -35,7 +33,7 @@ check_job() {
   mkdir -p "$dir"
   (cd "$dir" && make_fixtures && write_cell_script case.txt "$line")
   chmod a+rx "$dir"
-  filter_settings "PictureFolder $dir" "PictureFolder $bmp_suite"
+  filter_settings "PictureFolder $dir" "PictureFolder $BMP"
   # The table's files are A4 at 600 dpi (pdf, png600): the job asks the queue
   # for the same.
   local options=(-o Resolution=600dpi)
@@ -45,10 +43,9 @@ check_job() {
   state=$(wait_for_job "$job" "$queue") || { echo "  the job did not end: $state"; clear_job "$job"; return 1; }
   message=$(job_field "$job" "$queue" job-printer-state-message)
   clear_job "$job"
-  [ "$want" = "-" ] && want=""
   # A picture named by its path outside the server's picture folders is not
   # opened at all: the job prints without it, and its log says why.
-  if [[ "$line" =~ ^Image(Draw|Stretch)\ (/[^ ]*) && "${BASH_REMATCH[2]}" != "$bmp_suite"/* ]]; then
+  if [[ "$line" =~ ^Image(Draw|Stretch)\ (/[^ ]*) && "${BASH_REMATCH[2]}" != "$BMP"/* ]]; then
     expect "job state" "$state" completed || return 1
     job_log "$job" | grep -qF "case.txt:8: Не найден графический файл ${BASH_REMATCH[2]}: not found in the print server" ||
       { echo "  the log says '$(job_log "$job")'"; return 1; }
@@ -64,7 +61,7 @@ check_job() {
   fi
   # At 96 dpi (png) the table's sizes give other pages and failures than at
   # the queue's 600: only the job's end is asked of them.
-  if [[ "$output" == png || "$output" == png\ * ]]; then
+  if [[ "$output" == *"--dpi 96"* ]]; then
     [ "$state" = completed ] || [ "$state" = processing-stopped ] || { echo "  job state '$state'"; return 1; }
     return 0
   fi
@@ -82,15 +79,14 @@ check_job() {
 number=0 skipped=0
 while IFS= read -r row || [ -n "$row" ]; do
   case "$row" in \#* | "") continue ;; esac
-  IFS='|' read -r line output exit _ err _ <<<"$row"
-  line=$(trim "$line") output=$(trim "$output") exit=$(trim "$exit") err=$(trim "$err")
-  if [[ "$line" == @* || "$line" == *'*'* ]]; then
+  split_row "$row"
+  if [[ "$row_setup" != "cell "* || "$row_setup" == *'*'* ]]; then
     skipped=$((skipped + 1))
     continue
   fi
   number=$((number + 1))
-  line=${line//\$BMP/$bmp_suite}
-  verdict "$line ($output)" check_job "$number" "$line" "$output" "$exit" "$err"
+  line=$(expand_names "${row_setup#cell }")
+  verdict "$(case_label "$row_setup" "$row_args")" check_job "$number" "$line" "$row_args" "$row_exit" "$row_err"
 done <"$table"
 
 verdict "the server answers on its socket and over IPP" \

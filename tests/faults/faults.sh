@@ -8,100 +8,33 @@
 # The print server here is a cupsd of the test's own, on a socket in a
 # temporary folder, with one queue whose backend keeps each job's document:
 # stopping it never disturbs the system's print server or other tests.
-set -u
+. "$(dirname "$0")/../lib/test_helpers.sh"
+. "$here/../lib/case_table.sh"
 cellprint=$(realpath "$1") image_tool=$(realpath "$2")
-here=$(cd "$(dirname "$0")" && pwd)
-. "$here/../lib/test_helpers.sh"
-work=$(mktemp -d)
+work_folder
 cups_dir=$work/cups
 cups_socket=$cups_dir/cups.sock
-cleanup() {
-  cupsd_stop "$cups_socket"
-  rm -rf "$work"
-}
-trap cleanup EXIT
+at_exit cupsd_stop "$cups_socket"
 
-# Two rows of framed text, one page.
-write_script() {
-  printf 'BeginReport\r\nBeginCell\r\nWidth 80\r\nHeight 20\r\nShowFrame\r\nFramedText one\r\nNextString\r\nEndCell\r\n' >"$1"
-  printf 'BeginCell\r\nWidth 80\r\nHeight 20\r\nShowFrame\r\nFramedText two\r\nEndCell\r\nEndReport\r\n' >>"$1"
-}
+write_one_page() { write_rows "$1" 80 20 one two; }  # two rows of framed text
 
-# run ARGS...: runs cellprint; sets status and err.
-run() {
-  timeout 300 "$cellprint" "$@" 2>err.txt
-  status=$?
-  err=$(cat err.txt)
-}
+# ---- output that cannot be written: the setups of outputs.cases ----
 
-# one_message TEXT PATTERN: TEXT is one line that matches the extended
-# regular expression PATTERN: every message is one line on standard error.
-one_message() { [ "$(wc -l <<<"$1")" = 1 ] && [[ "$1" =~ ^$2$ ]]; }
+one_page() { write_one_page report.txt; }
+full_device_page() { write_one_page report.txt && ln -s /dev/full page-1.png; }
 
-# ---- output that cannot be written ----
-
-# A read-only mount in a mount namespace of the run's own; where none can be
-# made, /proc, which refuses new files.
-read_only_folder_run() {  # read_only_folder_run FOLDER ARGS...: runs cellprint with FOLDER read-only
-  local folder=$1
-  shift
+# read_only_folder: report.txt, and $FOLDER read-only for the run.
+read_only_folder() {
+  write_one_page report.txt
   if unshare -m true 2>/dev/null; then
-    mkdir -p "$folder"
-    timeout 300 unshare -m sh -c 'mount -t tmpfs -o ro,size=1m tmpfs "$0" && exec "$@"' "$folder" "$cellprint" "$@" 2>err.txt
-    status=$?
-    err=$(cat err.txt)
-    read_only_kind="a read-only tmpfs"
+    FOLDER=$PWD/locked
+    mkdir -p "$FOLDER"
+    run_as=(unshare -m sh -c 'mount -t tmpfs -o ro,size=1m tmpfs "$0" && exec "$@"' "$FOLDER")
+    echo "  (the folder: a read-only tmpfs)"
   else
-    run "$@"
-    read_only_kind="/proc"
+    FOLDER=/proc
+    echo "  (the folder: /proc)"
   fi
-}
-
-pdf_in_a_read_only_folder() {
-  write_script report.txt
-  local folder=$PWD/locked
-  unshare -m true 2>/dev/null || folder=/proc
-  read_only_folder_run "$folder" -f report.txt -p -d --pdf "$folder/out.pdf"
-  echo "  (the folder: $read_only_kind; $err)"
-  check "exit status 1 (was $status)" [ "$status" = 1 ] &&
-    check "one message with the file and the reason (was '$err')" \
-      one_message "$err" "cellprint: Cannot write file $folder/out.pdf: .+" &&
-    check "the script is kept" [ -e report.txt ]
-}
-
-png_in_a_read_only_folder() {
-  write_script report.txt
-  local folder=$PWD/locked
-  unshare -m true 2>/dev/null || folder=/proc
-  read_only_folder_run "$folder" -f report.txt -p -d --png "$folder/page-%d.png"
-  echo "  ($err)"
-  check "exit status 1 (was $status)" [ "$status" = 1 ] &&
-    check "one message with the page file (was '$err')" \
-      one_message "$err" "cellprint: Cannot write file $folder/page-1.png: .+" &&
-    check "the script is kept" [ -e report.txt ]
-}
-
-pdf_on_a_full_device() {
-  write_script report.txt
-  run -f report.txt -p -d --pdf /dev/full
-  check "exit status 1 (was $status)" [ "$status" = 1 ] &&
-    check "one message: the device is full (was '$err')" \
-      one_message "$err" "cellprint: Cannot write file /dev/full: No space left on device" &&
-    check "the script is kept" [ -e report.txt ] &&
-    check "/dev/full is still the device" [ -c /dev/full ]
-}
-
-# The pattern names a link to /dev/full for page 1.
-png_page_on_a_full_device() {
-  write_script report.txt
-  ln -s /dev/full page-1.png
-  run -f report.txt -p -d --png page-%d.png
-  echo "  ($err)"
-  check "exit status 1 (was $status)" [ "$status" = 1 ] &&
-    check "one message with the page file (was '$err')" \
-      one_message "$err" "cellprint: Cannot write file page-1.png: .+" &&
-    check "the script is kept" [ -e report.txt ] &&
-    check "the link is left alone" [ -L page-1.png ] && check "/dev/full is still the device" [ -c /dev/full ]
 }
 
 # ---- the script vanishes between the count and the print ----
@@ -154,8 +87,8 @@ with_our_server() { CUPS_SERVER=$cups_socket "$@"; }
 
 jobs_kept() { find "$cups_dir/out" -name 'job-*.pdf' | wc -l; }
 
-# Waits until the queue is empty; prints the newest kept job.
-wait_for_job() {
+# Waits until the queue is empty; prints the newest job the backend kept.
+wait_for_kept_job() {
   for _ in $(seq 1 300); do
     if [ -z "$(lpstat -h "$cups_socket" -o 2>/dev/null)" ] && [ "$(jobs_kept)" -gt 0 ]; then
       ls -t "$cups_dir"/out/job-*.pdf | head -n 1
@@ -182,12 +115,12 @@ write_long_script() {
 # Our server takes a job as the system's would: exit 0, the script deleted,
 # the document kept with its page.
 the_print_server_takes_a_job() {
-  write_script report.txt
+  write_one_page report.txt
   with_our_server run -f report.txt -p -d
   local job
   check "exit status 0 (was $status, '$err')" [ "$status" = 0 ] &&
     check "the script is deleted" [ ! -e report.txt ] &&
-    job=$(wait_for_job) &&
+    job=$(wait_for_kept_job) &&
     check "the job has one page" [ "$(pdfinfo "$job" | sed -n 's/^Pages:[[:space:]]*//p')" = 1 ] &&
     check "the job's PDF is titled with the script's name" [ "$(pdfinfo "$job" | sed -n 's/^Title:[[:space:]]*//p')" = report.txt ] &&
     check "the job's PDF names its maker" [ "$(pdfinfo "$job" | sed -n 's/^Creator:[[:space:]]*//p')" = "$("$cellprint" --version)" ]
@@ -244,7 +177,7 @@ count_without_a_print_server() {
 }
 
 named_printer_without_a_print_server() {
-  write_script report.txt
+  write_one_page report.txt
   with_our_server run -f report.txt -p -d --printer keeper
   check "exit status 1 or 2 (was $status)" grep -qx '[12]' <<<"$status" &&
     check "the message names the printer (was '$err')" grep -q "'keeper'" <<<"$err" &&
@@ -254,7 +187,7 @@ named_printer_without_a_print_server() {
 
 # A server that answers but has no destination: the fallback PDF.
 print_server_without_a_destination() {
-  write_script report.txt
+  write_one_page report.txt
   with_our_server run -f report.txt -p -d
   check "exit status 3 (was $status)" [ "$status" = 3 ] &&
     check "standard error names the PDF (was '$err')" grep -q "report.pdf" <<<"$err" &&
@@ -267,7 +200,7 @@ print_server_without_a_destination() {
 # script kept and no PDF beside it; a count still counts, for the page of
 # the PDF, and says so.
 printers_without_a_default() {
-  write_script report.txt
+  write_one_page report.txt
   with_our_server run -f report.txt -p -d
   local usage count
   usage=$("$cellprint" --no-such-option 2>&1 | tail -n 1)
@@ -287,7 +220,7 @@ printers_without_a_default() {
 # The default queue refuses new jobs: the hand-over fails with the server's reason.
 queue_that_refuses_jobs() {
   cupsreject -h "$cups_socket" keeper || return 1
-  write_script report.txt
+  write_one_page report.txt
   with_our_server run -f report.txt -p -d
   cupsaccept -h "$cups_socket" keeper
   check "exit status 1 (was $status)" [ "$status" = 1 ] &&
@@ -329,7 +262,7 @@ stopped_run() {
     check "exit status $((128 + $(signal_number "$signal"))) (was $status, '$err')" \
       [ "$status" = $((128 + $(signal_number "$signal"))) ] &&
     check "one message that names $signal and keeps the script (was '$err')" \
-      one_message "$err" "report.txt: the print was stopped by SIG$signal; .*script kept" &&
+      text_matches "$err" "~report.txt: the print was stopped by SIG$signal; .*script kept" &&
     check "the script is kept" [ -e report.txt ] &&
     check "no temporary file is left (found: $(ls -A tmp))" [ -z "$(ls -A tmp)" ]
 }
@@ -370,7 +303,7 @@ signal_during_a_print_to_the_queue() {
 # The job went out whole, but the queue is disabled, so --wait waits: the
 # signal cancels the job it follows.
 signal_while_waiting_for_the_job() {
-  write_script report.txt
+  write_one_page report.txt
   cupsdisable -h "$cups_socket" keeper || return 1
   mkdir -p tmp
   mkdir -p -m 700 "$work/runtime"
@@ -390,10 +323,7 @@ signal_while_waiting_for_the_job() {
     check "the job it followed was cancelled, not left waiting (found: $left)" [ -z "$left" ]
 }
 
-run_case_apart pdf_in_a_read_only_folder
-run_case_apart png_in_a_read_only_folder
-run_case_apart pdf_on_a_full_device
-run_case_apart png_page_on_a_full_device
+run_table "$here/outputs.cases"
 run_case_apart script_vanishes_between_the_count_and_the_print
 for signal in TERM INT HUP; do run_case_apart signal_during_a_pdf "$signal"; done
 run_case_apart signal_during_png_pages TERM
