@@ -24,18 +24,19 @@ make_fixtures() {
   cp good.bmp "$(printf 'pic\xff.bmp')"
 }
 
-# ---- the setups of the hostile tables ----
+# ---- the setups of the hostile tables: each makes the fixtures first ----
 
-# cell LINE: the fixtures, and the cell script with LINE as line 8 ("\n"
-# more lines, "\0" a NUL, "\xff" a byte, read by printf %b). $PICTURE is
-# the line's words after the first: the picture a picture line names.
+fixtures_once() { [ -e good.bmp ] || make_fixtures; }
+
+# cell LINE: the cell script with LINE as line 8 ("\n" more lines, "\0" a
+# NUL, "\xff" a byte, read by printf %b). $PICTURE is the line's words after
+# the first: the picture a picture line names.
 cell() {
-  [ -e good.bmp ] || make_fixtures
-  write_cell_script case.txt "$1"
+  fixtures_once && write_cell_script case.txt "$1"
   PICTURE=${1#* }
 }
 
-made() { "make_$1"; }  # made NAME: the whole script that make_NAME writes
+made() { fixtures_once && "make_$1"; }  # made NAME: the whole script that make_NAME writes
 
 # Three pages of rows, then a gigabyte of lines that are no commands with a
 # cell every megabyte that ends no row, then a last cell: few pages, many lines.
