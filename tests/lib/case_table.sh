@@ -85,7 +85,7 @@ expand_names() {
     fi
     text=${BASH_REMATCH[3]}
   done
-  echo "$done$text"
+  printf '%s\n' "$done$text"
 }
 
 # text_matches ACTUAL EXPECTED: as an expected text of the table says.

@@ -96,7 +96,7 @@ like() { [[ $1 == $2 ]]; }  # like TEXT GLOB
 trim() {
   local s=$1
   s=${s#"${s%%[![:space:]]*}"}
-  echo "${s%"${s##*[![:space:]]}"}"
+  printf '%s\n' "${s%"${s##*[![:space:]]}"}"
 }
 
 # write_rows FILE WIDTH HEIGHT TEXT...: a report script with CR LF line ends,
