@@ -26,6 +26,7 @@ while [[ "${1:-}" == --* ]]; do
 done
 [ $# -ge 2 ] || { echo "usage: run_table.sh [OPTION...] CELLPRINT TABLE [LABEL]" >&2; exit 2; }
 cellprint=$(realpath "$1") table=$2 table_only=${3:-}
+# shellcheck disable=SC1090  # the files the options name
 for file in ${sources[@]+"${sources[@]}"}; do . "$file"; done
 work_folder
 
