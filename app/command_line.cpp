@@ -144,8 +144,7 @@ const Option kOptions[] = {
     {{.name = "--printer", .value = "URI", .help = "a network printer with no queue (ipp://HOST/..., ipps://)",
       .manualNote = "Such a printer is asked for its paper, margins and resolution itself; one\n"
                     "that does not answer is a failure (status 1), never a reason for the\n"
-                    "fallback PDF.",
-      .anotherForm = true}},
+                    "fallback PDF."}},
     {{.name = "--pdf", .value = "FILE", .help = "print to a PDF file instead of a printer"},
      [](Reading& r, const QString& v) { r.pdfPath = v; return QString(); }},
     {{.name = "--png", .value = "PATTERN", .help = "print one PNG per page; %d in PATTERN is the page number"},

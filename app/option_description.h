@@ -10,17 +10,16 @@ namespace cellprint {
 struct OptionDescription {
   const char* name;                     // "-f", "--page"
   const char* value = nullptr;          // the value's name ("FILE"), or none
-  const char* help = "";                // as --help shows it: lines of at most 60 columns
+  const char* help = "";                // as --help shows it, line by line
   const char* manualSection = nullptr;  // the manual's section that tells more
   const char* manualNote = nullptr;     // a paragraph the manual adds after the option
   bool literalValue = false;            // the value is typed as shown ("L|P"), not a placeholder
-  // A second form of the option above, with its own value and help ("--printer URI").
-  bool anotherForm = false;
 
   bool isShort() const { return name[0] == '-' && name[1] != '-'; }
 };
 
-// Every option, short ones first, in the order --help lists them.
+// Every option, short ones first, in the order --help lists them. An option
+// with two forms ("--printer NAME", "--printer URI") has a row for each.
 std::vector<OptionDescription> commandLineOptions();
 
 }  // namespace cellprint
