@@ -133,14 +133,26 @@ QString joinedStrings(ipp_attribute_t* attribute) {
   return values.join(QLatin1Char(','));
 }
 
-// Asks the job's printer whether it is stopped, and why.
-QString whyPrinterStopped(http_t* http, const CupsJobTicket& job, std::optional<ServerExchange::TimePoint> notAfter) {
-  ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+// A request of the operation about the job's printer.
+ipp_t* requestOnPrinter(ipp_op_t operation, const CupsJobTicket& job) {
+  ipp_t* request = ippNewRequest(operation);
   ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
                job.destination->printerUri().constData());
+  return request;
+}
+
+// Sends the request for the three attributes wanted, within the time left.
+ServerReply askForAttributes(http_t* http, const CupsJobTicket& job, ipp_t* request, const char* const (&wanted)[3],
+                             std::optional<ServerExchange::TimePoint> notAfter) {
+  ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 3, nullptr, wanted);
+  return askServer(http, request, job.destination->resource().constData(), notAfter);
+}
+
+// Asks the job's printer whether it is stopped, and why.
+QString whyPrinterStopped(http_t* http, const CupsJobTicket& job, std::optional<ServerExchange::TimePoint> notAfter) {
   static const char* const kWanted[] = {"printer-state", "printer-state-reasons", "printer-state-message"};
-  ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 3, nullptr, kWanted);
-  const ServerReply reply = askServer(http, request, job.destination->resource().constData(), notAfter);
+  const ServerReply reply =
+      askForAttributes(http, job, requestOnPrinter(IPP_OP_GET_PRINTER_ATTRIBUTES, job), kWanted, notAfter);
   ipp_t* response = reply.response;
   QString why;
   ipp_attribute_t* state = response != nullptr ? ippFindAttribute(response, "printer-state", IPP_TAG_ENUM) : nullptr;
@@ -220,14 +232,11 @@ CupsJobAnswer askJobState(const CupsJobTicket& job, std::optional<ServerExchange
                                        ? QString::fromUtf8(reason)
                                        : QStringLiteral("refused or timed out"))};
   }
-  ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
-  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
-               job.destination->printerUri().constData());
+  ipp_t* request = requestOnPrinter(IPP_OP_GET_JOB_ATTRIBUTES, job);
   ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", job.id);
   ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
   static const char* const kWanted[] = {"job-state", "job-state-reasons", "job-printer-state-message"};
-  ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 3, nullptr, kWanted);
-  const ServerReply reply = askServer(http, request, job.destination->resource().constData(), notAfter);
+  const ServerReply reply = askForAttributes(http, job, request, kWanted, notAfter);
   ipp_t* response = reply.response;
   CupsJobAnswer answer;
   ipp_attribute_t* state = response != nullptr ? ippFindAttribute(response, "job-state", IPP_TAG_ENUM) : nullptr;
